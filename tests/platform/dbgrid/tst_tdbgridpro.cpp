@@ -35,6 +35,8 @@ private slots:
     void editPostedWhenCursorLeavesRow();
     void commitPostsOpenEditor();
     void refusedValueIsReportedAndRestKept();
+    void typedNumbersReadAlikeInEveryLocale_data();
+    void typedNumbersReadAlikeInEveryLocale();
     void tableChangesReachModelAsTheyAre_data();
     void tableChangesReachModelAsTheyAre();
     void readerLeavesCursorAndSelectionAlone();
@@ -591,6 +593,44 @@ void TestTDBGridPro::refusedValueIsReportedAndRestKept()
 }
 
 QTEST_MAIN(TestTDBGridPro)
+void TestTDBGridPro::typedNumbersReadAlikeInEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored"); // NaN: refused
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (const QLocale &locale : {english, russian, german}) {
+        const QString name = locale.name();
+        QTest::newRow(qPrintable(name + " 1,500")) << locale << "1,500" << 1.5;
+        QTest::newRow(qPrintable(name + " 1.500")) << locale << "1.500" << 1.5;
+        QTest::newRow(qPrintable(name + " 1,500.5")) << locale << "1,500.5" << qQNaN();
+        QTest::newRow(qPrintable(name + " 1 500")) << locale << "1 500" << qQNaN();
+    }
+}
+
+void TestTDBGridPro::typedNumbersReadAlikeInEveryLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QLocale::setDefault(locale);
+    openTable({{1, 7, 1, 0, ""}});
+    QAbstractItemModel *model = m_grid->View()->model();
+    const bool taken = model->setData(model->index(0, ColP), typed);
+    m_grid->CommitEdit();
+    const double p = m_table->ValueAt(1, m_table->FieldByName("P")->Index()).toDouble();
+    if (qIsNaN(stored)) {
+        QVERIFY(!taken);
+        QCOMPARE(p, 7.0);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+    } else {
+        QVERIFY(taken);
+        QCOMPARE(p, stored);
+    }
+}
+
 void TestTDBGridPro::tableChangesReachModelAsTheyAre_data()
 {
     QTest::addColumn<QString>("change");
