@@ -3,8 +3,11 @@
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 constexpr int CellMargin = 3;
@@ -101,4 +104,27 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     }
     m_grid->editStarted();
     return editor;
+}
+
+QString GridDelegate::cutText(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.column() >= m_grid->Columns().Count())
+        return {};
+    const QString text = m_grid->CellText(index.row(), index.column());
+    const QFont font = m_grid->Columns()[index.column()]->Font().value_or(option.font);
+    const int room = option.rect.width() - 2 * CellMargin;
+    return QFontMetrics(font).horizontalAdvance(text) > room ? text : QString();
+}
+
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                             const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = cutText(option, index);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), text, view, option.rect);
+    return true;
 }

@@ -1,13 +1,16 @@
 #include "platform/dbf/tdbf.h"
+#include "platform/dbgrid/griddelegate.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/scripteddialogservice.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 // The data-aware grid over a real table file: rows, titles, selection, deletion, footer, editing.
@@ -35,6 +38,7 @@ private slots:
     void editPostedWhenCursorLeavesRow();
     void commitPostsOpenEditor();
     void refusedValueIsReportedAndRestKept();
+    void cutTextShowsWholeInTooltip();
     void typedNumbersReadAlikeInEveryLocale_data();
     void typedNumbersReadAlikeInEveryLocale();
     void tableChangesReachModelAsTheyAre_data();
@@ -593,6 +597,33 @@ void TestTDBGridPro::refusedValueIsReportedAndRestKept()
 }
 
 QTEST_MAIN(TestTDBGridPro)
+void TestTDBGridPro::cutTextShowsWholeInTooltip()
+{
+    openTable({{1, 1, 1, 0, "абвгдежзик"}, {2, 2, 2, 0, "a"}});
+    m_grid->Columns()[ColComment]->SetWidth(30);
+    QTableView *view = m_grid->View();
+    auto *delegate = qobject_cast<GridDelegate *>(view->itemDelegate());
+    QVERIFY(delegate);
+    const auto cut = [&](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = view->visualRect(view->model()->index(row, ColComment));
+        return delegate->cutText(option, view->model()->index(row, ColComment));
+    };
+    QCOMPARE(cut(0), QString("абвгдежзик"));
+    QCOMPARE(cut(1), QString());
+
+    // Hovering the cut cell shows the whole text.
+    const QRect cell = view->visualRect(view->model()->index(0, ColComment));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString("абвгдежзик"));
+
+    m_grid->Columns()[ColComment]->SetWidth(300);
+    QCOMPARE(cut(0), QString());
+}
+
 void TestTDBGridPro::typedNumbersReadAlikeInEveryLocale_data()
 {
     QTest::addColumn<QLocale>("locale");
