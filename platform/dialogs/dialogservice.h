@@ -13,20 +13,53 @@ class QWidget;
 class DialogService
 {
 public:
-    enum class Icon { None, Information, Warning, Error, Question };
-    enum class Button { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Error,
+        Question
+    };
+    enum class Button
+    {
+        Ok = 1,
+        Cancel = 2,
+        Yes = 6,
+        No = 7
+    };
+    enum class Buttons
+    {
+        Ok,
+        OkCancel,
+        YesNo,
+        YesNoCancel
+    };
     // The message dialog's type decides its icon and caption.
-    enum class DlgType { Warning, Error, Information, Confirmation };
+    enum class DlgType
+    {
+        Warning,
+        Error,
+        Information,
+        Confirmation
+    };
 
     struct FileRequest
     {
         QString title;
-        QString filter;       // e.g. "Архив (*.db)"
-        QString directory;    // initial directory
-        QString fileName;     // proposed file name
+        QString filter;    // e.g. "Архив (*.db)"
+        QString directory; // initial directory
+        QString fileName;  // proposed file name
         QString defaultSuffix;
         bool confirmOverwrite = false; // save dialogs only
+    };
+
+    // A save dialog's outcome: the path and which of the ";;"-separated filters of the request
+    // the user chose (from 0).
+    struct FileChoice
+    {
+        QString path;
+        int filterIndex = 0;
     };
 
     virtual ~DialogService() = default;
@@ -39,6 +72,7 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(const FileRequest &request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest &request) = 0;
+    virtual std::optional<FileChoice> saveFileChoice(const FileRequest &request) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     // Shows the print dialog for the printer; true when the user chose to print.
     virtual bool print(QPrinter *printer) = 0;

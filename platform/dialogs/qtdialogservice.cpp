@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -107,16 +108,34 @@ std::optional<QString> QtDialogService::openFile(const FileRequest &request)
 
 std::optional<QString> QtDialogService::saveFile(const FileRequest &request)
 {
+    const std::optional<FileChoice> choice = saveFileChoice(request);
+    if (!choice)
+        return std::nullopt;
+    return choice->path;
+}
+
+std::optional<DialogService::FileChoice> QtDialogService::saveFileChoice(const FileRequest &request)
+{
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory,
                        request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    // A name typed without an extension gets the one of the filter chosen last, so that the
+    // question before replacing a file asks about the file that will be written.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &f) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+        const QRegularExpressionMatch match = pattern.match(f);
+        if (match.hasMatch())
+            dialog.setDefaultSuffix(match.captured(1));
+    });
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const int filterIndex =
+        int(request.filter.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter()));
+    return FileChoice{dialog.selectedFiles().constFirst(), std::max(filterIndex, 0)};
 }
 
 std::optional<QColor> QtDialogService::chooseColor(const QColor &initial)

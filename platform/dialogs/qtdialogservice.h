@@ -12,6 +12,7 @@ public:
     Button messageDlg(const QString &text, DlgType type, Buttons buttons) override;
     std::optional<QString> openFile(const FileRequest &request) override;
     std::optional<QString> saveFile(const FileRequest &request) override;
+    std::optional<FileChoice> saveFileChoice(const FileRequest &request) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     bool print(QPrinter *printer) override;
 };

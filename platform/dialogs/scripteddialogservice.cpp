@@ -51,9 +51,8 @@ DialogService::Button ScriptedDialogService::nextButton(Buttons buttons)
     return Button::Ok;
 }
 
-DialogService::Button ScriptedDialogService::messageBox(const QString &text,
-                                                        const QString &caption, Icon icon,
-                                                        Buttons buttons)
+DialogService::Button ScriptedDialogService::messageBox(const QString &text, const QString &caption,
+                                                        Icon icon, Buttons buttons)
 {
     Shown s{Kind::MessageBox, text, caption, icon, DlgType::Information, buttons, {}};
     record(s);
@@ -70,8 +69,9 @@ DialogService::Button ScriptedDialogService::messageDlg(const QString &text, Dlg
 
 std::optional<QString> ScriptedDialogService::nextFile(Kind kind, const FileRequest &request)
 {
-    Shown s{kind, request.title, request.filter, Icon::None, DlgType::Information,
-            Buttons::OkCancel, request};
+    Shown s{kind,       request.title,        request.filter,
+            Icon::None, DlgType::Information, Buttons::OkCancel,
+            request};
     record(s);
     const QVariant v = nextAnswer();
     if (!v.isValid())
@@ -89,10 +89,25 @@ std::optional<QString> ScriptedDialogService::saveFile(const FileRequest &reques
     return nextFile(Kind::SaveFile, request);
 }
 
+std::optional<DialogService::FileChoice>
+ScriptedDialogService::saveFileChoice(const FileRequest &request)
+{
+    record({Kind::SaveFile, request.title, request.filter, Icon::None, DlgType::Information,
+            Buttons::OkCancel, request});
+    const QVariant v = nextAnswer();
+    if (!v.isValid())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QVariantList) {
+        const QVariantList pair = v.toList();
+        return FileChoice{pair.value(0).toString(), pair.value(1).toInt()};
+    }
+    return FileChoice{v.toString(), 0};
+}
+
 std::optional<QColor> ScriptedDialogService::chooseColor(const QColor &initial)
 {
-    Shown s{Kind::Color, initial.name(), {}, Icon::None, DlgType::Information, Buttons::OkCancel,
-            {}};
+    Shown s{Kind::Color,          initial.name(),    {}, Icon::None,
+            DlgType::Information, Buttons::OkCancel, {}};
     record(s);
     const QVariant v = nextAnswer();
     if (!v.isValid())

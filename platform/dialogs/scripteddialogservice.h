@@ -16,7 +16,15 @@
 class ScriptedDialogService : public DialogService
 {
 public:
-    enum class Kind { MessageBox, MessageDlg, OpenFile, SaveFile, Color, Print };
+    enum class Kind
+    {
+        MessageBox,
+        MessageDlg,
+        OpenFile,
+        SaveFile,
+        Color,
+        Print
+    };
 
     struct Shown
     {
@@ -34,6 +42,12 @@ public:
 
     void answer(const QVariant &value) { m_answers.append(value); }
     void answer(Button button) { m_answers.append(QVariant::fromValue(static_cast<int>(button))); }
+    // The answer of a save dialog that reports its filter; a plain QString answer there means
+    // the first filter.
+    void queueSaveChoice(const QString &path, int filterIndex)
+    {
+        m_answers.append(QVariantList{path, filterIndex});
+    }
     // Runs while a message box or dialog is "open", e.g. to check state at that moment.
     void onShow(std::function<void(const Shown &)> hook) { m_hook = std::move(hook); }
 
@@ -47,6 +61,7 @@ public:
     Button messageDlg(const QString &text, DlgType type, Buttons buttons) override;
     std::optional<QString> openFile(const FileRequest &request) override;
     std::optional<QString> saveFile(const FileRequest &request) override;
+    std::optional<FileChoice> saveFileChoice(const FileRequest &request) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
     bool print(QPrinter *printer) override;
 
