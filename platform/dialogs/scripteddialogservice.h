@@ -46,7 +46,7 @@ public:
     // the first filter.
     void queueSaveChoice(const QString &path, int filterIndex)
     {
-        m_answers.append(QVariantList{path, filterIndex});
+        m_answers.append(QVariant(QVariantList{path, filterIndex}));
     }
     // Runs while a message box or dialog is "open", e.g. to check state at that moment.
     void onShow(std::function<void(const Shown &)> hook) { m_hook = std::move(hook); }
