@@ -18,9 +18,9 @@ struct TestRow
     int devType = 80;
     QString comment = QString();
     QString type = QString();
-    QVariant p100;
-    QVariant d100;
-    QList<double> forces; // P1, P2, …; the rest stay empty
+    QVariant p100 = QVariant();
+    QVariant d100 = QVariant();
+    QList<double> forces = {}; // P1, P2, …; the rest stay empty
 };
 
 // Creates an archive file with the program's schema in dir and appends the rows; returns its path.
