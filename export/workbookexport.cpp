@@ -125,11 +125,11 @@ void buildExportWorkbook(const TDbf &table, ExportTab tab, quint8 deviceType, Tv
     std::vector<int> fields;
     for (const ColumnSource &source : sources)
         fields.push_back(table.FieldByName(source.field)->Index());
-    const int rows = table.RecordCount();
-    for (int r = 0; r < rows; ++r) {
-        const int record = table.RecordAt(r);
+    int row = 1;
+    for (const int record : table.VisibleRecords()) {
         for (int c = 0; c < sources.size(); ++c)
-            setCell(sheet, c, r + 1, table.ValueAt(record, fields[size_t(c)]), sources[c].rule);
+            setCell(sheet, c, row, table.ValueAt(record, fields[size_t(c)]), sources[c].rule);
+        ++row;
     }
 }
 

@@ -12,7 +12,10 @@ public:
     Button messageDlg(const QString &text, DlgType type, Buttons buttons) override;
     std::optional<QString> openFile(const FileRequest &request) override;
     std::optional<QString> saveFile(const FileRequest &request) override;
-    std::optional<FileChoice> saveFileChoice(const FileRequest &request) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
+    std::optional<FileChoice> saveFileChoice(const FileRequest &request) override;
     bool print(QPrinter *printer) override;
+    std::unique_ptr<Progress> progress(const QString &caption, const QString &text,
+                                       int maximum) override;
+    int execModal(QDialog *window) override;
 };

@@ -108,7 +108,7 @@ void TestExportHandlers::exportsShownTabInNaturalOrder()
     ScriptedDialogService dialogs;
     TForm1 form;
     openSorted(form);
-    dialogs.queueSaveChoice(m_dir->filePath(chosen), filterIndex);
+    dialogs.answerSaveChoice(m_dir->filePath(chosen), filterIndex);
     form.Excel1->trigger();
 
     QCOMPARE(dialogs.shown().size(), 2);
@@ -153,7 +153,7 @@ void TestExportHandlers::fileThatCannotBeCreated()
     ScriptedDialogService dialogs;
     TForm1 form;
     openSorted(form);
-    dialogs.queueSaveChoice(m_dir->filePath("missing/out.xls"), 0);
+    dialogs.answerSaveChoice(m_dir->filePath("missing/out.xls"), 0);
     form.Excel1->trigger();
     QCOMPARE(dialogs.shown().size(), 2);
     QCOMPARE(dialogs.shown().last().text, QStringLiteral("StgCreateDocFile error 2"));
@@ -174,7 +174,7 @@ void TestExportHandlers::addedExtensionAsksBeforeReplacing()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
     file.close();
 
-    dialogs.queueSaveChoice(m_dir->filePath("out"), 0);
+    dialogs.answerSaveChoice(m_dir->filePath("out"), 0);
     dialogs.answer(DialogService::Button::No);
     form.Excel1->trigger();
     QCOMPARE(dialogs.shown().size(), 2);
@@ -184,7 +184,7 @@ void TestExportHandlers::addedExtensionAsksBeforeReplacing()
     QCOMPARE(mark(*form.DBGridPro2, "P"), TTitleState::tsUp);
 
     dialogs.clear();
-    dialogs.queueSaveChoice(m_dir->filePath("out"), 0);
+    dialogs.answerSaveChoice(m_dir->filePath("out"), 0);
     dialogs.answer(DialogService::Button::Yes);
     form.Excel1->trigger();
     QCOMPARE(dialogs.shown().size(), 3);
@@ -201,7 +201,7 @@ void TestExportHandlers::adhesionWithoutLayoutKeepsSort()
     DeviceTypeCode = 19;
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     form.DBGridPro1->TitleClick(form.DBGridPro1->Columns().FindByFieldName("N")->Index(), {});
-    dialogs.queueSaveChoice(m_dir->filePath("adhesion.xls"), 0);
+    dialogs.answerSaveChoice(m_dir->filePath("adhesion.xls"), 0);
     form.Excel1->trigger();
     QCOMPARE(dialogs.texts().last(),
              QStringLiteral("Экспорт в файл adhesion.xls завершен успешно."));
