@@ -9,22 +9,14 @@ void SortByTitle(TDBGridPro &grid, TDbf &table, const QString &tag, TgpColumn *c
 {
     if (!column || !table.Active())
         return;
-    table.SetIndexName(QString());
-    try {
-        table.DeleteIndex(tag);
-        table.Refresh();
-    } catch (const std::exception &) {
-        // No such tag yet: nothing to drop.
-    }
     if (column->TitleState() == TTitleState::tsNone) {
         ClearGridSort(grid, table, tag);
         return;
     }
-    // The mark up shows the rows in descending order, the mark down in ascending order.
+    // The mark up shows the rows in descending order, the mark down in ascending order. The tag
+    // is replaced where it stands, so the index file is written once and the rows ordered once.
     table.AddIndex(tag, column->FieldName(), column->TitleState() == TTitleState::tsUp);
     table.SetIndexName(tag);
-    table.RegenerateIndexes();
-    table.Refresh();
 }
 
 void RemoveSorting(TDBGridPro &adhesionGrid, TDBGridPro &pullOffGrid, TDbf &table)

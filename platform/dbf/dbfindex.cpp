@@ -67,16 +67,15 @@ void TDbf::Impl::flushIndexFile()
         };
         std::vector<Entry> entries;
         entries.reserve(size_t(physicalCount));
-        std::array<char, 256> field; // a field is at most 255 bytes long
-        for (int r = 1; r <= physicalCount; ++r) {
-            readBytes(r, f.offset, f.length, field.data());
-            const QByteArray raw(field.data(), f.length);
+        scanRecords(1, physicalCount, [&](int r, const char *record) {
+            const char *field = record + f.offset;
+            const QByteArray raw(field, f.length);
             entries.push_back(
-                {keyOfField(tag, field.data()), r,
+                {keyOfField(tag, field), r,
                  text ? raw
                       : mdxNumberKey(dbfIsBlank(raw.constData(), f.length) ? QByteArray("0")
                                                                            : raw)});
-        }
+        });
         std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
             return keyLess(tag, a.key, a.record, b.key, b.record);
         });

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,8 @@ struct TDbf::Impl
         QByteArray bytes;
     };
     mutable std::array<CachedRecord, 64> cache;
+    mutable int lastMiss =
+        0; // a reader going through the file in order gets the next rows read ahead
 
     // Change notices. Outside an update each is sent at once; inside, they are gathered into the
     // one notice that describes them all (a reset when no single kind does).
@@ -106,6 +109,10 @@ struct TDbf::Impl
     qint64 recordOffset(int record) const;
     void readRecord(int record, QByteArray &out) const;
     void readBytes(int record, int offset, int length, char *out) const;
+    // Visits the records first..last in file order, read in large blocks rather than one call a
+    // record, for the passes that look at every row (visible rows, index keys).
+    void scanRecords(int first, int last,
+                     const std::function<void(int record, const char *bytes)> &visit) const;
     void writeAll(qint64 offset, const QByteArray &bytes);
     void invalidateCache(int record) const;
 
@@ -116,7 +123,6 @@ struct TDbf::Impl
 
     bool passes(char flag, const char *filterBytes) const; // deletion mark and filter
     bool recordPasses(const char *record) const;
-    bool recordPassesFromFile(int record) const;
     DbfKey keyOfField(const DbfTag &tag, const char *fieldBytes) const;
     DbfKey keyOfRecord(const DbfTag &tag, int record) const;
     bool keyLess(const DbfTag &tag, const DbfKey &a, int ra, const DbfKey &b, int rb) const;

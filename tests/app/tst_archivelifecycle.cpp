@@ -11,6 +11,7 @@
 #include "platform/registry/registrykey.h"
 #include "platform/shared/apperror.h"
 #include "platform/shared/sharedstate.h"
+#include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testimage.h"
 #include "tests/support/testworkspace.h"
@@ -131,7 +132,7 @@ void TestArchiveLifecycle::cancelledCreateLeavesNoArchive()
     QFETCH(bool, chooseFile);
     const QString previous = makeTestArchive(m_dir->path(), "old.db", bothKinds());
     const QString target = m_dir->filePath("new.db");
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(previous);
     dialogs.answer(chooseFile ? QVariant(target) : QVariant());
     Window w;
@@ -143,6 +144,8 @@ void TestArchiveLifecycle::cancelledCreateLeavesNoArchive()
         receptionShown = Form2->isVisible();
         Form2->Button1->click();
     });
+    if (chooseFile)
+        dialogs.showNextWindow();
     w.form.N2->trigger();
 
     QCOMPARE(receptionShown, chooseFile);
@@ -162,7 +165,7 @@ void TestArchiveLifecycle::cancelledCreateLeavesNoArchive()
 
 void TestArchiveLifecycle::failedCreateLeavesNoArchive()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     Window w;
     receiveInProcess(deviceImageOf({{100, 50, 0, 1, {}, QDateTime({2011, 3, 9}, {14, 30, 5})}}));
     QVERIFY_THROWS_EXCEPTION(AppError, w.form.Create_DB(m_dir->filePath("missing/new.db")));
@@ -175,7 +178,7 @@ void TestArchiveLifecycle::failedCreateLeavesNoArchive()
 void TestArchiveLifecycle::cancelledOpenKeepsTheArchive()
 {
     const QString path = makeTestArchive(m_dir->path(), "bridge.db", bothKinds());
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     dialogs.answer(QVariant());
     Window w;
@@ -223,9 +226,10 @@ void TestArchiveLifecycle::openingRefused()
         path = makeTestArchive(other, "bad.db", {row});
     }
     const QByteArray before = fileBytes(path);
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(previous);
     dialogs.answer(path);
+    dialogs.answer(DialogService::Button::Ok);
     Window w;
     w.form.N3->trigger();
     w.form.N3->trigger();
@@ -261,7 +265,7 @@ void TestArchiveLifecycle::openingSetsCaptionAndDeviceType()
     QFETCH(QList<TestRow>, rows);
     QFETCH(int, deviceType);
     const QString path = makeTestArchive(m_dir->path(), "bridge.db", rows);
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     DeviceTypeCode = 99;
     TablesModified = true;
@@ -295,7 +299,7 @@ void TestArchiveLifecycle::closeAsksOnlyAfterAnEdit()
 {
     QFETCH(bool, edit);
     const QString path = makeTestArchive(m_dir->path(), "bridge.db", bothKinds());
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     dialogs.answer(DialogService::Button::No);
     Window w;
@@ -356,7 +360,9 @@ void TestArchiveLifecycle::importWindowSteps()
     receiveInProcess(deviceImageOf(image, announced), quint8(typeCode));
     // An adhesion row is there already; the import must not hide it.
     const QString path = makeTestArchive(m_dir->path(), "a.db", {{0, 1.0, 1.0, 1}});
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
+    if (!warning.isEmpty())
+        dialogs.answer(DialogService::Button::Ok);
     Window w;
     openTestArchive(*w.form.Dbf1, path);
     w.form.PageControl1->setCurrentWidget(w.form.TabSheet1);
@@ -396,7 +402,7 @@ void TestArchiveLifecycle::importOnClosedTableDoesNothing()
 void TestArchiveLifecycle::footersFollowTheSelection()
 {
     const QString path = makeTestArchive(m_dir->path(), "a.db", bothKinds());
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     Window w;
     QCOMPARE(w.form.tableStatistics(), TableStatistics{});
@@ -423,7 +429,7 @@ void TestArchiveLifecycle::footersFollowTheSelection()
 void TestArchiveLifecycle::footersAfterDeletion()
 {
     const QString path = makeTestArchive(m_dir->path(), "a.db", bothKinds());
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     Window w;
     w.form.N3->trigger();

@@ -1,8 +1,8 @@
 #include "app/main/tform1.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
-#include "platform/dialogs/scripteddialogservice.h"
 #include "platform/shared/sharedstate.h"
+#include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testworkspace.h"
 #include "tests/support/workbookread.h"
@@ -105,10 +105,11 @@ void TestExportHandlers::exportsShownTabInNaturalOrder()
     QFETCH(QString, chosen);
     QFETCH(int, filterIndex);
     QFETCH(QString, written);
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     openSorted(form);
     dialogs.answerSaveChoice(m_dir->filePath(chosen), filterIndex);
+    dialogs.answer(DialogService::Button::Ok);
     form.Excel1->trigger();
 
     QCOMPARE(dialogs.shown().size(), 2);
@@ -136,10 +137,11 @@ void TestExportHandlers::exportsShownTabInNaturalOrder()
 
 void TestExportHandlers::cancelledChangesNothing()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     openSorted(form);
     const int current = form.Dbf1->RecNo();
+    dialogs.answer(QVariant());
     form.Excel1->trigger();
     QCOMPARE(dialogs.shown().size(), 1);
     QCOMPARE(mark(*form.DBGridPro2, "P"), TTitleState::tsUp);
@@ -150,10 +152,11 @@ void TestExportHandlers::cancelledChangesNothing()
 
 void TestExportHandlers::fileThatCannotBeCreated()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     openSorted(form);
     dialogs.answerSaveChoice(m_dir->filePath("missing/out.xls"), 0);
+    dialogs.answer(DialogService::Button::Ok);
     form.Excel1->trigger();
     QCOMPARE(dialogs.shown().size(), 2);
     QCOMPARE(dialogs.shown().last().text, QStringLiteral("StgCreateDocFile error 2"));
@@ -166,7 +169,7 @@ void TestExportHandlers::fileThatCannotBeCreated()
 // The dialog asked about "out"; the export writes "out.xls" and asks about that one itself.
 void TestExportHandlers::addedExtensionAsksBeforeReplacing()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     openSorted(form);
     const QString existing = m_dir->filePath("out.xls");
@@ -186,6 +189,7 @@ void TestExportHandlers::addedExtensionAsksBeforeReplacing()
     dialogs.clear();
     dialogs.answerSaveChoice(m_dir->filePath("out"), 0);
     dialogs.answer(DialogService::Button::Yes);
+    dialogs.answer(DialogService::Button::Ok);
     form.Excel1->trigger();
     QCOMPARE(dialogs.shown().size(), 3);
     QCOMPARE(firstColumn(firstSheetRows(readWorkbook(existing))), QList<int>({3, 1, 2}));
@@ -195,13 +199,14 @@ void TestExportHandlers::addedExtensionAsksBeforeReplacing()
 // and the grids keep their sort.
 void TestExportHandlers::adhesionWithoutLayoutKeepsSort()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     openSorted(form);
     DeviceTypeCode = 19;
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     form.DBGridPro1->TitleClick(form.DBGridPro1->Columns().FindByFieldName("N")->Index(), {});
     dialogs.answerSaveChoice(m_dir->filePath("adhesion.xls"), 0);
+    dialogs.answer(DialogService::Button::Ok);
     form.Excel1->trigger();
     QCOMPARE(dialogs.texts().last(),
              QStringLiteral("Экспорт в файл adhesion.xls завершен успешно."));

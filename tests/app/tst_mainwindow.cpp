@@ -7,6 +7,7 @@
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/registry/registrykey.h"
 #include "platform/shared/sharedstate.h"
+#include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testworkspace.h"
 
@@ -109,7 +110,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::firstStart()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     QCOMPARE(form.registry().readString(RegistryKey::DefaultDir), QDir::currentPath());
     // Written at once, not only when the window closes.
@@ -311,7 +312,7 @@ void TestMainWindow::switchingTabsSetsTheFilter()
 
 void TestMainWindow::aboutAndHelpCommands()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     Form6 = new Tform6(&form);
     bool aboutShown = false;
@@ -319,6 +320,7 @@ void TestMainWindow::aboutAndHelpCommands()
         aboutShown = QApplication::activeModalWidget() == Form6 && Form6->isVisible();
         Form6->Button1->click();
     });
+    dialogs.showNextWindow();
     form.N26->trigger();
     QVERIFY(aboutShown);
     QVERIFY(!Form6->isVisible());
@@ -326,6 +328,7 @@ void TestMainWindow::aboutAndHelpCommands()
     Form6 = nullptr;
 
     // No manual lies beside the test program: the help command reports it and the program goes on.
+    dialogs.answer(DialogService::Button::Ok);
     form.ToolButton6->trigger();
     QCOMPARE(dialogs.shown().size(), 1);
     QVERIFY(dialogs.shown().at(0).text.startsWith(
@@ -348,7 +351,7 @@ void TestMainWindow::exitClosesLikeTheWindow()
     QFETCH(bool, edit);
     QFETCH(int, answer);
     QFETCH(QString, comment);
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     if (answer)
         dialogs.answer(static_cast<DialogService::Button>(answer));
     TForm1 form;
@@ -408,8 +411,9 @@ void TestMainWindow::exitClosesLikeTheWindow()
 
 void TestMainWindow::failedCloseKeepsTheWindow()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(DialogService::Button::Yes);
+    dialogs.answer(DialogService::Button::Ok);
     TForm1 form;
     form.show();
     const QString archive = makeArchive(m_dir->path(), 1, 0);
@@ -433,7 +437,7 @@ void TestMainWindow::failedCloseKeepsTheWindow()
 
 void TestMainWindow::programStartsWithTheSplash()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     bool splashAlone = false; // the splash showed while the main window did not
     bool splashGone = false;  // when the main window showed, the splash no longer existed
     QTimer watch;
@@ -457,7 +461,7 @@ void TestMainWindow::programStartsWithTheSplash()
 
 void TestMainWindow::programOpensTheArchiveItIsGiven()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     const QString archive = makeArchive(m_dir->path(), 0, 2);
     QString caption;
     bool open = false;
