@@ -16,7 +16,7 @@
 
 namespace {
 
-// The filters in the order of WorkbookFormat: the old format first, as the operators expect.
+// The old format first, chosen when the dialog opens; the second filter is the current format.
 const QString WorkbookFilters = QStringLiteral("Книга Excel (*.xls);;Книга Excel 2007 (*.xlsx)");
 
 bool replaceConfirmed(const QString &path)
