@@ -5,6 +5,19 @@
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
 
+namespace {
+
+// The key a title click sorts by: the calendar date for DATE (stored as "dd.mm.yyyy"), so that
+// the rows come by year, month and day; the field itself for every other column.
+QString sortKeyOf(const QString &field)
+{
+    if (field.compare(QStringLiteral("DATE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("SUBSTR(DATE,7,4)+SUBSTR(DATE,4,2)+SUBSTR(DATE,1,2)");
+    return field;
+}
+
+} // namespace
+
 void SortByTitle(TDBGridPro &grid, TDbf &table, const QString &tag, TgpColumn *column)
 {
     if (!column || !table.Active())
@@ -15,7 +28,7 @@ void SortByTitle(TDBGridPro &grid, TDbf &table, const QString &tag, TgpColumn *c
     }
     // The mark up shows the rows in descending order, the mark down in ascending order. The tag
     // is replaced where it stands, so the index file is written once and the rows ordered once.
-    table.AddIndex(tag, column->FieldName(), column->TitleState() == TTitleState::tsUp);
+    table.AddIndex(tag, sortKeyOf(column->FieldName()), column->TitleState() == TTitleState::tsUp);
     table.SetIndexName(tag);
 }
 

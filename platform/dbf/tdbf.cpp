@@ -298,7 +298,7 @@ DbfKey TDbf::Impl::keyOfField(const DbfTag &tag, const char *fieldBytes) const
     const DbfFieldLayout &f = layout.fields[tag.field];
     DbfKey key;
     if (f.programType == TFieldType::ftString)
-        key.text = QByteArray(fieldBytes, f.length);
+        key.text = tag.expression.keyOf(fieldBytes, f.length);
     else
         key.number = dbfParseNumber(fieldBytes, f.length).value_or(0);
     return key;
@@ -320,6 +320,24 @@ bool TDbf::Impl::keyLess(const DbfTag &tag, const DbfKey &a, int ra, const DbfKe
     if (c != 0)
         return tag.descending ? c > 0 : c < 0;
     return ra < rb; // equal keys keep file order either way
+}
+
+int TDbf::Impl::tagField(const QString &expressionText) const
+{
+    const std::optional<DbfTagExpression> expression = parseDbfTagExpression(expressionText);
+    if (!expression)
+        return -1;
+    const int field = layout.fieldIndex(expression->field);
+    if (field < 0 || expression->pieces.isEmpty())
+        return field;
+    // Pieces are taken from text fields only, and from inside the field.
+    const DbfFieldLayout &f = layout.fields[field];
+    if (f.programType != TFieldType::ftString)
+        return -1;
+    for (const auto &[start, length] : expression->pieces)
+        if (start + length > f.length)
+            return -1;
+    return field;
 }
 
 const DbfTag *TDbf::Impl::activeTag() const
@@ -869,10 +887,10 @@ void TDbf::AddIndex(const QString &tag, const QString &field, bool descending)
     d->checkBrowseMode();
     if (!validTagName(tag))
         throw AppError(QStringLiteral("Недопустимое имя индекса «%1»").arg(tag));
-    const int at = d->layout.fieldIndex(field);
+    const int at = d->tagField(field);
     if (at < 0)
         throw AppError(QStringLiteral("Индекс «%1»: поле %2 не найдено").arg(tag, field));
-    DbfTag fresh{tag, at, descending};
+    DbfTag fresh{tag, at, descending, *parseDbfTagExpression(field)};
     const QList<DbfTag> before = d->tags;
     auto existing = std::find_if(d->tags.begin(), d->tags.end(), [&](const DbfTag &t) {
         return t.name.compare(tag, Qt::CaseInsensitive) == 0;

@@ -5,6 +5,7 @@
 #include "platform/dbf/dbffilter.h"
 #include "platform/dbf/dbfio.h"
 #include "platform/dbf/dbflayout.h"
+#include "platform/dbf/dbftagexpression.h"
 #include "platform/dbf/tdbf.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ struct DbfTag
     QString name;
     int field = -1; // layout field index
     bool descending = false;
+    DbfTagExpression expression; // the field, or pieces of it
 };
 
 // Sort key of one record under a tag: numbers compare by value (blank is 0), text by its bytes.
@@ -127,6 +129,8 @@ struct TDbf::Impl
     DbfKey keyOfRecord(const DbfTag &tag, int record) const;
     bool keyLess(const DbfTag &tag, const DbfKey &a, int ra, const DbfKey &b, int rb) const;
     const DbfTag *activeTag() const;
+    // The field a tag expression reads, -1 when the expression does not fit the table.
+    int tagField(const QString &expressionText) const;
 
     void rebuildVisible();
     void rebuildVisibleRows(size_t from);            // positions of visible[from...]

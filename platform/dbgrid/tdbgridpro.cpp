@@ -259,6 +259,9 @@ void TDBGridPro::TitleClick(int column, Qt::KeyboardModifiers modifiers)
     CommitEdit();
     TgpColumn *clicked = m_columns->Items(column);
     const TTitleState before = clicked->TitleState();
+    QList<std::pair<TTitleState, int>> marks;
+    for (int c = 0; c < m_columns->Count(); ++c)
+        marks.append({m_columns->Items(c)->TitleState(), m_columns->Items(c)->SortSeq()});
     m_columns->BeginUpdate();
     if (modifiers & Qt::ControlModifier) {
         clicked->SetTitleState(TTitleState::tsNone);
@@ -280,8 +283,16 @@ void TDBGridPro::TitleClick(int column, Qt::KeyboardModifiers modifiers)
             clicked->SetSortSeq(keepOthers ? lastSeq + 1 : 1);
     }
     m_columns->EndUpdate();
-    if (clicked->TitleState() != before && OnTitleStateChange)
-        runGuarded([&] { OnTitleStateChange(this, clicked); });
+    if (clicked->TitleState() == before || !OnTitleStateChange ||
+        runGuarded([&] { OnTitleStateChange(this, clicked); }))
+        return;
+    // The order did not change (the error has been shown): neither do the marks.
+    m_columns->BeginUpdate();
+    for (int c = 0; c < m_columns->Count(); ++c) {
+        m_columns->Items(c)->SetTitleState(marks[c].first);
+        m_columns->Items(c)->SetSortSeq(marks[c].second);
+    }
+    m_columns->EndUpdate();
 }
 
 QRect TDBGridPro::FooterCellRect(int column) const

@@ -396,9 +396,8 @@ void TestArchiveLifecycle::importOnClosedTableDoesNothing()
     QCOMPARE(w.form.Dbf1->Filter(), QStringLiteral("NB_TYPE=0"));
 }
 
-// After the first opening of the run the figures cover every row of both kinds while N counts
-// the rows of the shown tab; two selected rows show their own figures, one selected row the
-// table's again.
+// The figures describe the rows of the shown tab, N counts them; two selected rows show their own
+// figures, one selected row the tab's again.
 void TestArchiveLifecycle::footersFollowTheSelection()
 {
     const QString path = makeTestArchive(m_dir->path(), "a.db", bothKinds());
@@ -410,20 +409,23 @@ void TestArchiveLifecycle::footersFollowTheSelection()
     TDBGridPro &grid = *w.form.DBGridPro1;
     QCOMPARE(w.form.PageControl1->currentWidget(), w.form.TabSheet1);
 
-    const QString allP = QStringLiteral("1,5/7,7/12,35");
-    const QString allR = QStringLiteral("0/2,4/4");
-    QCOMPARE(footer(grid, "P"), allP);
-    QCOMPARE(footer(grid, "R"), allR);
-    QCOMPARE(footer(grid, "N"), QStringLiteral("2"));
-    QCOMPARE(footer(*w.form.DBGridPro2, "P"), allP);
-
-    grid.SelectRecord(1);
-    grid.SelectRecord(2);
-    QCOMPARE(footer(grid, "P"), QStringLiteral("10/11,2/12,35"));
+    const QString tabP = QStringLiteral("10/11,2/12,35");
+    QCOMPARE(footer(grid, "P"), tabP);
     QCOMPARE(footer(grid, "R"), QStringLiteral("2/2,8/3,5"));
     QCOMPARE(footer(grid, "N"), QStringLiteral("2"));
-    grid.SelectRecord(2, false);
-    QCOMPARE(footer(grid, "P"), allP);
+
+    grid.SelectRecord(2);
+    grid.SelectRecord(1);
+    QCOMPARE(footer(grid, "P"), tabP);
+    QCOMPARE(footer(grid, "N"), QStringLiteral("2"));
+    grid.SelectRecord(1, false);
+    QCOMPARE(footer(grid, "P"), tabP);
+
+    // The pull-off tab: its own rows, an empty R counting as 0.
+    w.form.PageControl1->setCurrentWidget(w.form.TabSheet2);
+    QCOMPARE(footer(*w.form.DBGridPro2, "P"), QStringLiteral("1,5/4,3/7,1"));
+    QCOMPARE(footer(*w.form.DBGridPro2, "R"), QStringLiteral("0/2/4"));
+    QCOMPARE(footer(*w.form.DBGridPro2, "N"), QStringLiteral("2"));
 }
 
 void TestArchiveLifecycle::footersAfterDeletion()

@@ -7,6 +7,7 @@
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/registry/registrykey.h"
 #include "platform/shared/sharedstate.h"
+#include "tables/statistics.h"
 #include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testworkspace.h"
@@ -86,6 +87,8 @@ private slots:
     void tabsFollowTheArchive_data();
     void tabsFollowTheArchive();
     void switchingTabsSetsTheFilter();
+    void footersDescribeTheShownTab_data();
+    void footersDescribeTheShownTab();
     void aboutAndHelpCommands();
     void exitClosesLikeTheWindow_data();
     void exitClosesLikeTheWindow();
@@ -308,6 +311,60 @@ void TestMainWindow::switchingTabsSetsTheFilter()
     form.tab_vis_dis();
     form.tab_vis_en();
     QVERIFY(!form.PageControl1->isVisible());
+}
+
+void TestMainWindow::footersDescribeTheShownTab_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("pullOff"); // the tab shown afterwards
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("pMin");
+    QTest::addColumn<double>("pMean");
+    QTest::addColumn<double>("pMax");
+    // 15 adhesion rows with P 11…25, then 5 pull-off rows with P 26…30.
+    QTest::newRow("open") << "open" << false << 15 << 11.0 << 18.0 << 25.0;
+    QTest::newRow("save") << "save" << false << 15 << 11.0 << 18.0 << 25.0;
+    QTest::newRow("tab switch") << "tab" << true << 5 << 26.0 << 28.0 << 30.0;
+    QTest::newRow("delete") << "delete" << false << 14 << 12.0 << 18.5 << 25.0;
+    QTest::newRow("renumber") << "renumber" << false << 15 << 11.0 << 18.0 << 25.0;
+}
+
+void TestMainWindow::footersDescribeTheShownTab()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, pullOff);
+    QFETCH(int, rows);
+    QFETCH(double, pMin);
+    QFETCH(double, pMean);
+    QFETCH(double, pMax);
+    StrictDialogs dialogs;
+    TForm1 form;
+    form.show();
+    // A pull-off archive first, so that its filter is in force when the next one opens.
+    QVERIFY(QDir(m_dir->path()).mkdir("x"));
+    const QString pullOffOnly = makeArchive(m_dir->filePath("x"), 0, 7);
+    form.Open_DB(pullOffOnly);
+    form.Open_DB(makeArchive(m_dir->path(), 15, 5));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    if (command == "save")
+        form.N5->trigger();
+    else if (command == "tab")
+        form.PageControl1->setCurrentWidget(form.TabSheet2);
+    else if (command == "delete")
+        form.N34->trigger();
+    else if (command == "renumber")
+        form.N37->trigger();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(form.PageControl1->currentWidget() == form.TabSheet2, pullOff);
+    TDBGridPro &grid = pullOff ? *form.DBGridPro2 : *form.DBGridPro1;
+    const auto footer = [&](const char *field) {
+        return grid.Columns().FindByFieldName(QString::fromLatin1(field))->FooterText();
+    };
+    QCOMPARE(footer("N"), QString::number(rows));
+    QCOMPARE(footer("P"), statisticText(pMin, pMean, pMax));
+    QCOMPARE(footer("R"), statisticText(2.5, 2.5, 2.5));
+    QVERIFY(dialogs.shown().isEmpty());
 }
 
 void TestMainWindow::aboutAndHelpCommands()
