@@ -442,7 +442,15 @@ void TForm1::N21Click()
         StatisticsFooters(shownGrid(), m_tableStatistics);
 }
 
-void TForm1::Excel1Click() {}
+void TForm1::Excel1Click()
+{
+    if (!ArchiveOpen)
+        return;
+    if (PageControl1->currentWidget() == TabSheet1)
+        exp2excel1();
+    else
+        exp2excel();
+}
 
 void TForm1::N37Click()
 {
