@@ -11,7 +11,9 @@ namespace {
 const char *const Usage =
     "usage: lk7-sim [options]\n"
     "Opens a pseudo-terminal, prints its device path on the first line of stdout and answers\n"
-    "the instrument's wire protocol on it until terminated.\n"
+    "the instrument's wire protocol on it until terminated. It ends with the process that\n"
+    "started it, unless --stay is given: to serve from the background of a script,\n"
+    "  lk7-sim --stay > sim.txt &   (the path is the first line of sim.txt; kill it when done)\n"
     "  --records N           memory image of N generated records (default 3; 492 fill\n"
     "                        the largest data frame)\n"
     "  --seed S              seed of the generated records (default 1)\n"
@@ -31,7 +33,8 @@ const char *const Usage =
     "                        oversize, zero-count, count-exceeds\n"
     "  --ident-malformed KIND  defect of the identification frame: odd, empty, no-start,\n"
     "                        bad-char\n"
-    "  --verbose             log the requests on stderr\n";
+    "  --verbose             log the requests on stderr\n"
+    "  --stay                keep serving when the starting process or its terminal ends\n";
 
 bool toInt(const char *text, long min, long max, long &value)
 {
@@ -80,6 +83,7 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
         Malformed,
         IdentMalformed,
         Verbose,
+        Stay,
         Help
     };
     static const option longOptions[] = {
@@ -100,6 +104,7 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
         {"malformed", required_argument, nullptr, Malformed},
         {"ident-malformed", required_argument, nullptr, IdentMalformed},
         {"verbose", no_argument, nullptr, Verbose},
+        {"stay", no_argument, nullptr, Stay},
         {"help", no_argument, nullptr, Help},
         {nullptr, 0, nullptr, 0},
     };
@@ -185,6 +190,9 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
             break;
         case Verbose:
             o.verbose = true;
+            break;
+        case Stay:
+            o.stay = true;
             break;
         case Help:
             std::fputs(Usage, stdout);

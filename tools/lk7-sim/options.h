@@ -24,6 +24,7 @@ struct SimOptions
     std::string malformed;      // defect of the data frame
     std::string identMalformed; // defect of the identification frame
     bool verbose = false;
+    bool stay = false; // outlive the starting process and its terminal
 };
 
 // Parses the arguments; on a bad argument prints the reason and the usage and returns nothing.

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -66,6 +68,8 @@ private slots:
     void deviceFoundOnCom2AfterTimeout_data();
     void deviceFoundOnCom2AfterTimeout();
     void noDeviceReportedAfterBothTimeouts();
+    void simulatorStaysWhenAskedTo_data();
+    void simulatorStaysWhenAskedTo();
 
 private:
     QTemporaryDir m_dir;
@@ -305,6 +309,38 @@ void TestReceptionEndToEnd::noDeviceReportedAfterBothTimeouts()
     QCOMPARE(form.ProgressBar1->value(), 0);
     QVERIFY(!form.Timer1->isActive());
     QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
+}
+
+void TestReceptionEndToEnd::simulatorStaysWhenAskedTo_data()
+{
+    QTest::addColumn<bool>("stay");
+    QTest::newRow("--stay") << true;
+    QTest::newRow("plain") << false;
+}
+
+// Started in the background by a shell that then ends: with --stay it serves on, without it ends
+// with its starter.
+void TestReceptionEndToEnd::simulatorStaysWhenAskedTo()
+{
+    QFETCH(bool, stay);
+    const QString out = m_dir.filePath("sim.txt");
+    QProcess shell;
+    shell.start("/bin/sh", {"-c", QStringLiteral("\"%1\" %2 > \"%3\" 2>&1 & echo $!; sleep 0.5")
+                                      .arg(simulatorProgram(), stay ? "--stay" : "", out)});
+    QVERIFY(shell.waitForFinished(5000));
+    const pid_t pid = pid_t(shell.readAllStandardOutput().trimmed().toInt());
+    QVERIFY(pid > 0);
+    QTest::qWait(500);
+    // Running, not merely waiting to be reaped (a zombie still answers kill 0).
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    const bool alive = stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+    if (alive) {
+        QFile path(out);
+        QVERIFY(path.open(QIODevice::ReadOnly));
+        QVERIFY(QFile::exists(QString::fromLocal8Bit(path.readLine().trimmed())));
+        ::kill(pid, SIGTERM);
+    }
+    QCOMPARE(alive, stay);
 }
 
 QTEST_MAIN(TestReceptionEndToEnd)
