@@ -30,7 +30,7 @@ int runAppend(const QStringList &arguments)
         err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
         return 1;
     }
-    if (!receiveDeviceImage())
+    if (!receiveDeviceImage(args->silenceSeconds))
         return 1;
     try {
         const ImportOutcome outcome = importAndClose(table, true);

@@ -47,7 +47,7 @@ int runReceive(const QStringList &arguments)
     useDevicePorts(*args);
     if (!canCreate(args->file, args->flags.contains(Force)))
         return 1;
-    if (!receiveDeviceImage())
+    if (!receiveDeviceImage(args->silenceSeconds))
         return 1;
     try {
         TDbf table;

@@ -51,7 +51,7 @@ int runReceiveImage(const QStringList &arguments)
         err() << args->file << ": " << writeError << Qt::endl;
         return 1;
     }
-    if (!receiveDeviceImage())
+    if (!receiveDeviceImage(args->silenceSeconds))
         return 1;
     const QByteArray decoded = DeviceImage.left(DeviceImageDecoded);
     if (!writeFile(args->file, decoded, writeError)) {

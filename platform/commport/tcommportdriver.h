@@ -47,13 +47,19 @@ public:
 
 signals:
     void OnReceiveData(const QByteArray &data);
+    // The open port failed to read (the adapter was unplugged, the line hung up). The port has
+    // been closed already.
+    void OnPortLost();
 
 private:
     void applyLineSettings();
     void poll();
+    void portError(QSerialPort::SerialPortError error);
 
     QString m_portName;
     QString m_systemPortName;
     QSerialPort m_port;
     QTimer m_pollTimer;
+    int m_openings = 0;     // successful opens so far
+    int m_lostOpening = -1; // the opening whose loss is being reported
 };

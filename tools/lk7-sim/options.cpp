@@ -31,6 +31,10 @@ const char *const Usage =
     "                        oversize, zero-count, count-exceeds\n"
     "  --ident-malformed KIND  defect of the identification frame: odd, empty, no-start,\n"
     "                        bad-char\n"
+    "  --stall-after N       send only the first N characters of the data frame, then\n"
+    "                        stay silent\n"
+    "  --hang-up-after N     send only the first N characters of the data frame, then\n"
+    "                        close the pseudo-terminal and exit (an unplugged adapter)\n"
     "  --verbose             log the requests on stderr\n";
 
 bool toInt(const char *text, long min, long max, long &value)
@@ -79,6 +83,8 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
         Rate,
         Malformed,
         IdentMalformed,
+        StallAfter,
+        HangUpAfter,
         Verbose,
         Help
     };
@@ -99,6 +105,8 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
         {"rate", required_argument, nullptr, Rate},
         {"malformed", required_argument, nullptr, Malformed},
         {"ident-malformed", required_argument, nullptr, IdentMalformed},
+        {"stall-after", required_argument, nullptr, StallAfter},
+        {"hang-up-after", required_argument, nullptr, HangUpAfter},
         {"verbose", no_argument, nullptr, Verbose},
         {"help", no_argument, nullptr, Help},
         {nullptr, 0, nullptr, 0},
@@ -182,6 +190,13 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
             if (!identDefects.count(optarg))
                 return bad("unknown --ident-malformed kind");
             o.identMalformed = optarg;
+            break;
+        case StallAfter:
+        case HangUpAfter:
+            if (!toInt(optarg, 0, 1 << 20, v))
+                return bad("--stall-after and --hang-up-after need a character count");
+            o.dataCut = int(v);
+            o.hangUp = c == HangUpAfter;
             break;
         case Verbose:
             o.verbose = true;
