@@ -4,7 +4,6 @@
 #include <QString>
 
 class TDbf;
-class TDBGridPro;
 
 // Minimum, mean and maximum of P and of R over the rows of the whole table. Computed by find_mma
 // when an archive is opened or created and after rows are deleted; kept until it runs again.
@@ -16,6 +15,25 @@ struct TableStatistics
     bool operator==(const TableStatistics &) const = default;
 };
 
+// Running minimum, maximum and sum of one column's values.
+struct ValueRange
+{
+    double min = 0, max = 0, sum = 0;
+
+    void start(double v) { min = max = sum = v; }
+    void add(double v)
+    {
+        if (v < min)
+            min = v;
+        if (v > max)
+            max = v;
+        sum += v;
+    }
+};
+
+// The figures of the P and R ranges over count values.
+TableStatistics statisticsOf(const ValueRange &p, const ValueRange &r, int count);
+
 // A mean rounded half up to one decimal: sum over count, over 0.1, plus 0.5, truncated, times 0.1.
 double roundedMean(double sum, int count);
 
@@ -24,21 +42,9 @@ double roundedMean(double sum, int count);
 // the current row stays; otherwise the table is left on its first row. Empty fields count as 0.
 TableStatistics find_mma(TDbf &table);
 
-// Statistics over the P and R values a grid's selected rows kept when they were selected, in the
-// selection's order. Meaningful for a selection of two or more rows.
-TableStatistics selectionStatistics(const TDBGridPro &grid);
-
 // A number in the general form: up to 15 significant digits, no trailing zeros, the locale's
 // decimal separator and no group separators.
 QString generalNumber(double value, const QLocale &locale = QLocale());
 
 // "min/mean/max" in the general form.
 QString statisticText(double min, double mean, double max, const QLocale &locale = QLocale());
-
-// Writes the footers of the grid's columns P, R and N: the P and R figures, and the number of rows
-// the grid's table presents. Columns that the grid lacks are skipped.
-void StatisticsFooters(TDBGridPro &grid, const TableStatistics &figures);
-
-// What a grid's selection change shows: the selection's figures for two or more selected rows,
-// otherwise the whole table's.
-void showSelectionStatistics(TDBGridPro &grid, const TableStatistics &tableStatistics);

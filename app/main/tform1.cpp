@@ -6,14 +6,15 @@
 #include "archive/schema/archiveschema.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
+#include "platform/dialogs/dialogservice.h"
 #include "platform/guard/commandguard.h"
 #include "platform/registry/registrykey.h"
 #include "platform/shared/sharedstate.h"
+#include "tables/footers.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
 #include "tables/gridsort.h"
 #include "tables/rowcommands.h"
-#include "tables/statistics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -462,7 +463,7 @@ void TForm1::N24Click()
 
 void TForm1::N26Click()
 {
-    Form6->exec();
+    DialogService::instance().execModal(Form6);
 }
 
 void TForm1::DBGridPro1SelectionChange()

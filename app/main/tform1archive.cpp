@@ -15,7 +15,6 @@
 #include "tables/gridlayout.h"
 
 #include <QFileInfo>
-#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace {
@@ -32,7 +31,7 @@ void prepare(DialogService::FileRequest &dialog, const QString &filter)
 
 bool received()
 {
-    return Form2->exec() == int(ReceptionResult::Ok);
+    return DialogService::instance().execModal(Form2) == int(ReceptionResult::Ok);
 }
 
 } // namespace
@@ -163,11 +162,10 @@ ImportOutcome TForm1::flash2nira(bool append)
         return {};
     ImportOutcome outcome;
     {
-        // The grids read the table again once after the import rather than after every row.
-        const QSignalBlocker quiet(Dbf1);
+        // The grids hear of the new rows once, when the import ends, rather than row by row.
+        const TDbfUpdate bulk(*Dbf1);
         outcome = importDeviceRecords(*Dbf1, append, [this] { ApplyForceCaptions(*DBGridPro2); });
     }
-    Dbf1->Refresh();
     if (outcome.truncated())
         DialogService::instance().messageDlg(truncatedImageMessage(outcome),
                                              DialogService::DlgType::Warning,

@@ -213,7 +213,7 @@ void TDbf::Impl::close()
         fieldByName.clear();
     }
     fieldLayout.clear();
-    emit q->rowsReset();
+    noticeReset();
     if (!failure.isEmpty())
         throw AppError(failure);
 }
@@ -414,7 +414,7 @@ void TDbf::Impl::moveTo(int position)
 {
     cursor = visible.empty() ? -1 : std::clamp(position, 0, int(visible.size()) - 1);
     bufferRecord = 0;
-    emit q->cursorMoved();
+    noticeCursor();
 }
 
 void TDbf::Impl::requireActive() const
@@ -473,9 +473,10 @@ void TDbf::Impl::postInsert()
     indexDirty |= !tags.isEmpty();
     placeRecord(record, buffer.constData());
     const int row = q->VisibleRowOf(record);
+    if (row >= 0)
+        noticeInserted(row);
     moveTo(row >= 0 ? row : cursor);
     bof = eof = false;
-    emit q->rowsReset();
 }
 
 void TDbf::Impl::postEdit()
@@ -496,11 +497,11 @@ void TDbf::Impl::postEdit()
     indexDirty |= !tags.isEmpty();
     placeRecord(record, buffer.constData());
     const int after = q->VisibleRowOf(record);
-    moveTo(after >= 0 ? after : cursor);
     if (before == after)
-        emit q->rowChanged(record);
+        noticeChanged(record);
     else
-        emit q->rowsReset();
+        noticeReset();
+    moveTo(after >= 0 ? after : cursor);
 }
 
 // ---- TDbf ----
@@ -585,7 +586,7 @@ void TDbf::SetActive(bool active)
         return;
     if (active) {
         d->open();
-        emit rowsReset();
+        d->noticeReset();
     } else {
         d->close();
     }
@@ -629,7 +630,7 @@ void TDbf::SetFilter(const QString &expression)
     d->moveTo(0);
     d->bof = true;
     d->eof = d->visible.empty();
-    emit rowsReset();
+    d->noticeReset();
 }
 
 QString TDbf::Filter() const
@@ -646,7 +647,7 @@ void TDbf::Refresh()
     d->moveTo(row < 0 ? 0 : row);
     d->bof = row <= 0;
     d->eof = d->visible.empty();
-    emit rowsReset();
+    d->noticeReset();
 }
 
 void TDbf::First()
@@ -775,7 +776,7 @@ void TDbf::Cancel()
     if (d->state == State::Edit || d->state == State::Insert) {
         d->state = State::Browse;
         d->bufferRecord = 0;
-        emit cursorMoved();
+        d->noticeCursor();
     }
 }
 
@@ -796,9 +797,9 @@ void TDbf::Delete()
     d->indexDirty |= !d->tags.isEmpty();
     const int position = d->cursor;
     d->removeVisible(record);
+    d->noticeRemoved(position);
     d->moveTo(position);
     d->eof = d->visible.empty();
-    emit rowsReset();
 }
 
 int TDbf::FieldCount() const
@@ -829,6 +830,11 @@ TField *TDbf::FindField(const QString &name) const
             d->fieldByName.insert(f->FieldName().toUpper(), f.get());
     }
     return d->fieldByName.value(name.toUpper(), nullptr);
+}
+
+QList<int> TDbf::VisibleRecords() const
+{
+    return QList<int>(d->visible.begin(), d->visible.end());
 }
 
 int TDbf::RecordAt(int visibleRow) const

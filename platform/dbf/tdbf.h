@@ -13,12 +13,18 @@
 #include <memory>
 
 // Field object types as the program sees them.
-enum class TFieldType { ftSmallint, ftInteger, ftFloat, ftString };
+enum class TFieldType
+{
+    ftSmallint,
+    ftInteger,
+    ftFloat,
+    ftString
+};
 
 // One persistent field object: the program's view of a field, in file order.
 struct TFieldDef
 {
-    QString name;          // upper case, at most 10 characters
+    QString name; // upper case, at most 10 characters
     TFieldType type = TFieldType::ftString;
     int size = 0;          // text length for ftString; ignored otherwise
     QString displayFormat; // "0.0" on some numeric fields, else empty
@@ -35,7 +41,7 @@ public:
     TFieldType DataType() const { return m_def.type; }
     const QString &DisplayFormat() const { return m_def.displayFormat; }
     int Index() const { return m_index; }
-    int Length() const { return m_length; }   // dBase field length
+    int Length() const { return m_length; } // dBase field length
     int Decimals() const { return m_decimals; }
 
     bool IsNull() const;
@@ -57,8 +63,7 @@ private:
     TField(TDbf *table, TFieldDef def, int index, int length, int decimals)
         : m_table(table), m_def(std::move(def)), m_index(index), m_length(length),
           m_decimals(decimals)
-    {
-    }
+    {}
 
     TDbf *m_table;
     TFieldDef m_def;
@@ -72,7 +77,13 @@ class TDbf : public QObject
     Q_OBJECT
 
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
 
     explicit TDbf(QObject *parent = nullptr);
     ~TDbf() override;
@@ -121,7 +132,7 @@ public:
     State GetState() const;
     void Append(); // new row at the end, all fields empty; becomes current after Post
     void Edit();
-    void Post();   // writes the row; the file stays readable by other dBase readers
+    void Post(); // writes the row; the file stays readable by other dBase readers
     void Cancel();
     void Delete(); // marks the current row deleted
 
@@ -130,10 +141,18 @@ public:
     TField *FieldByName(const QString &name) const; // throws AppError if there is no such field
     TField *FindField(const QString &name) const;   // nullptr if there is no such field
 
-    // On-demand access for views: the i-th visible row (from 0) without moving the cursor.
-    int RecordAt(int visibleRow) const;       // physical record number
-    int VisibleRowOf(int recNo) const;        // -1 when the record does not pass
+    // Reading without the cursor: views, statistics, reports and exports read rows through these,
+    // so the current row stays where it is and no notice is sent while they read.
+    QList<int> VisibleRecords() const;                 // record numbers of the rows shown, in order
+    int RecordAt(int visibleRow) const;                // physical record number
+    int VisibleRowOf(int recNo) const;                 // -1 when the record does not pass
     QVariant ValueAt(int recNo, int fieldIndex) const; // invalid QVariant when empty
+
+    // Between BeginUpdate and EndUpdate (they nest) the notices of a bulk operation are gathered
+    // and sent once, at the outermost EndUpdate: one insertion for rows appended together, one
+    // removal list for rows deleted together, otherwise a reset.
+    void BeginUpdate();
+    void EndUpdate();
 
     // Production index: the table's base name with the extension ".mdx".
     void AddIndex(const QString &tag, const QString &field, bool descending);
@@ -152,10 +171,15 @@ public:
     void SetIoFactory(DbfIoFactory factory);
 
 signals:
-    // The set or order of visible rows changed (open, close, filter, index, refresh, append,
-    // delete): views re-read everything.
+    // The set or order of visible rows changed as a whole (open, close, filter, index, refresh,
+    // or a bulk operation of mixed changes): views re-read everything.
     void rowsReset();
-    // One row's values changed (post of an edit).
+    // count rows now shown from visible position row on (an append, or a post that added a row).
+    void rowsInserted(int row, int count);
+    // Rows no longer shown, by visible position; each position counts the rows as they were
+    // just before that row went, so a view removes them one after another in this order.
+    void rowsRemoved(const QList<int> &rows);
+    // One row's values changed in place (post of an edit that kept the row's position).
     void rowChanged(int recNo);
     // The current row changed.
     void cursorMoved();
@@ -164,4 +188,17 @@ private:
     friend class TField;
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// Holds a table's notices for the life of a scope: one bulk operation, one notice.
+class TDbfUpdate
+{
+public:
+    explicit TDbfUpdate(TDbf &table) : m_table(table) { m_table.BeginUpdate(); }
+    ~TDbfUpdate() { m_table.EndUpdate(); }
+    TDbfUpdate(const TDbfUpdate &) = delete;
+    TDbfUpdate &operator=(const TDbfUpdate &) = delete;
+
+private:
+    TDbf &m_table;
 };

@@ -76,6 +76,27 @@ struct TDbf::Impl
     };
     mutable std::array<CachedRecord, 64> cache;
 
+    // Change notices. Outside an update each is sent at once; inside, they are gathered into the
+    // one notice that describes them all (a reset when no single kind does).
+    struct Notices
+    {
+        bool reset = false;
+        int insertRow = -1;
+        int insertCount = 0;
+        QList<int> removed;
+        QList<int> changed; // record numbers
+        bool cursor = false;
+    };
+    int updateDepth = 0;
+    Notices pending;
+
+    void noticeReset();
+    void noticeInserted(int row);
+    void noticeRemoved(int row);
+    void noticeChanged(int record);
+    void noticeCursor();
+    void sendNotices();
+
     QString path() const;
     QString shownPath() const;
     void open();

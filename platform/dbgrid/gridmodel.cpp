@@ -49,15 +49,48 @@ void GridModel::resolveFields()
     }
 }
 
+void GridModel::insertTableRows(int row, int count)
+{
+    beginInsertRows({}, row, row + count - 1);
+    m_rows += count;
+    forgetRowsFrom(row);
+    endInsertRows();
+}
+
+void GridModel::removeTableRows(const QList<int> &rows)
+{
+    // Consecutive removals at one position are one block of rows.
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i + 1;
+        while (j < rows.size() && rows[j] == rows[i])
+            ++j;
+        const int first = rows[i];
+        const int count = std::min(int(j - i), m_rows - first);
+        if (first >= 0 && count > 0) {
+            beginRemoveRows({}, first, first + count - 1);
+            m_rows -= count;
+            forgetRowsFrom(first);
+            endRemoveRows();
+        }
+        i = j;
+    }
+}
+
+void GridModel::forgetRowsFrom(int row)
+{
+    for (CachedRow &cached : m_cache)
+        if (cached.row >= row)
+            cached.row = -1;
+}
+
 void GridModel::rowValuesChanged(int recNo)
 {
-    for (CachedRow &cached : m_cache) {
-        if (cached.row >= 0 && cached.recNo == recNo) {
-            const int row = cached.row;
+    for (CachedRow &cached : m_cache)
+        if (cached.row >= 0 && cached.recNo == recNo)
             cached.row = -1;
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        }
-    }
+    const int row = m_table ? m_table->VisibleRowOf(recNo) : -1;
+    if (row >= 0 && row < m_rows)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 const GridModel::CachedRow &GridModel::cachedRow(int row) const

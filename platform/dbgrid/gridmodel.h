@@ -36,6 +36,10 @@ public:
     void setTable(TDbf *table);
     // Re-reads the row count and forgets every cached value (rows reset, columns re-bound).
     void reload();
+    // count rows appeared at row; the rows after it move down.
+    void insertTableRows(int row, int count);
+    // Rows went, one after another, each position counted before its own removal.
+    void removeTableRows(const QList<int> &rows);
     // One row's values changed.
     void rowValuesChanged(int recNo);
 
@@ -60,6 +64,7 @@ private:
         std::vector<std::optional<QVariant>> values; // by column
     };
     const CachedRow &cachedRow(int row) const;
+    void forgetRowsFrom(int row);
     void resolveFields();
 
     TgpColumns *m_columns;

@@ -1,5 +1,6 @@
 #include "platform/dbgrid/tdbgridpro.h"
 
+#include "platform/dbf/dbfvalue.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/griddelegate.h"
 #include "platform/dbgrid/gridfit.h"
@@ -198,10 +199,9 @@ void TDBGridPro::SetDataSet(TDbf *table)
     m_model->setTable(table);
     if (table) {
         connect(table, &TDbf::rowsReset, this, &TDBGridPro::onRowsReset);
-        connect(table, &TDbf::rowChanged, this, [this](int recNo) {
-            if (!m_suspended)
-                m_model->rowValuesChanged(recNo);
-        });
+        connect(table, &TDbf::rowsInserted, this, &TDBGridPro::onRowsInserted);
+        connect(table, &TDbf::rowsRemoved, this, &TDBGridPro::onRowsRemoved);
+        connect(table, &TDbf::rowChanged, m_model, &GridModel::rowValuesChanged);
         connect(table, &TDbf::cursorMoved, this, &TDBGridPro::onCursorMoved);
         connect(table, &QObject::destroyed, this, [this] {
             m_table = nullptr;
@@ -349,8 +349,6 @@ bool TDBGridPro::eventFilter(QObject *watched, QEvent *event)
 
 void TDBGridPro::onRowsReset()
 {
-    if (m_suspended)
-        return;
     m_model->reload();
     bool selectionChanged = false;
     if (!m_table || !m_table->Active()) {
@@ -360,6 +358,23 @@ void TDBGridPro::onRowsReset()
     } else {
         selectionChanged = dropHiddenSelection();
     }
+    restoreViewState();
+    if (selectionChanged)
+        raise(OnSelectionChange);
+}
+
+void TDBGridPro::onRowsInserted(int row, int count)
+{
+    // The view moves its selection and current row down with the rows after the new ones.
+    m_model->insertTableRows(row, count);
+}
+
+void TDBGridPro::onRowsRemoved(const QList<int> &rows)
+{
+    m_model->removeTableRows(rows);
+    if (m_pending && m_table->VisibleRowOf(m_pending->recNo) < 0)
+        m_pending.reset();
+    const bool selectionChanged = dropHiddenSelection();
     restoreViewState();
     if (selectionChanged)
         raise(OnSelectionChange);
@@ -404,7 +419,7 @@ void TDBGridPro::restoreViewState()
 
 void TDBGridPro::onCursorMoved()
 {
-    if (m_movingCursor || m_suspended || m_cursorSyncQueued)
+    if (m_movingCursor || m_cursorSyncQueued)
         return;
     // Code that walks the table moves the cursor row by row; the view follows once it is done.
     m_cursorSyncQueued = true;
@@ -579,31 +594,30 @@ void TDBGridPro::DeleteSelectedRows()
     if (rows.empty())
         return;
 
-    // Display updates stay suspended while rows go, and resume however the loop ends.
-    struct Resume
+    // The table gathers the removals into one notice, sent when the last row has gone, and
+    // however the loop ends.
+    struct Finish
     {
         TDBGridPro *grid;
         int deleted = 0;
-        ~Resume()
+        ~Finish()
         {
+            grid->m_table->EndUpdate();
             grid->m_selection.clear();
-            grid->m_suspended = false;
-            grid->m_view->setUpdatesEnabled(true);
-            grid->onRowsReset();
+            grid->restoreViewState();
             grid->raise(grid->OnSelectionChange);
             if (deleted > 0)
                 grid->raise(grid->AfterDelete);
         }
-    } resume{this};
-    m_suspended = true;
-    m_view->setUpdatesEnabled(false);
+    } finish{this};
+    m_table->BeginUpdate();
     for (auto recNo = rows.rbegin(); recNo != rows.rend(); ++recNo) {
         if (!m_table->GoToRecord(*recNo))
             continue;
         if (m_pending && m_pending->recNo == *recNo)
             m_pending.reset();
         m_table->Delete();
-        ++resume.deleted;
+        ++finish.deleted;
     }
 }
 
@@ -636,12 +650,11 @@ QVariant fieldValueOf(const TField &field, const QString &typed)
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return {};
-    bool ok = false;
-    double number = QLocale().toDouble(text, &ok);
-    if (!ok)
-        number = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(number))
+    // The table's own reading of a typed number: "," and "." are both the decimal point.
+    const std::optional<double> parsed = dbfParseUserNumber(text);
+    if (!parsed || !std::isfinite(*parsed))
         throw AppError(QStringLiteral("«%1» не является числом.").arg(text));
+    const double number = *parsed;
     const bool integral = field.DataType() != TFieldType::ftFloat;
     if (integral && number != std::trunc(number))
         throw AppError(

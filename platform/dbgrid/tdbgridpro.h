@@ -126,6 +126,8 @@ private:
     void onUserResize(int column, int newSize);
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onRowsReset();
+    void onRowsInserted(int row, int count);
+    void onRowsRemoved(const QList<int> &rows);
     void onCursorMoved();
     void syncCurrentFromTable();
     void onViewCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
@@ -161,7 +163,6 @@ private:
     std::vector<TgpBookmark> m_selection; // sorted by record number
     int m_currentColumn = 0;
     bool m_syncing = false;      // the view is being set from the grid's own state
-    bool m_suspended = false;    // rows are being deleted; the view waits
     bool m_movingCursor = false; // the grid itself moves the table's cursor
     bool m_cursorSyncQueued = false;
     bool m_applyingWidths = false;

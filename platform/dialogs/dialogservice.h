@@ -3,28 +3,66 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QPrinter;
+class QDialog;
 class QWidget;
+
+// A progress dialog for one long operation: the operation reports how far it got and learns
+// whether the user pressed Отмена. The dialog closes when this object goes.
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    // Reports done of the maximum; false once the user has cancelled.
+    virtual bool step(int done) = 0;
+    virtual bool cancelled() const = 0;
+};
 
 // Message boxes and the common dialogs, behind one interface so that every handler can be driven
 // by a test. The program installs QtDialogService; tests install ScriptedDialogService.
 class DialogService
 {
 public:
-    enum class Icon { None, Information, Warning, Error, Question };
-    enum class Button { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Error,
+        Question
+    };
+    enum class Button
+    {
+        Ok = 1,
+        Cancel = 2,
+        Yes = 6,
+        No = 7
+    };
+    enum class Buttons
+    {
+        Ok,
+        OkCancel,
+        YesNo,
+        YesNoCancel
+    };
     // The message dialog's type decides its icon and caption.
-    enum class DlgType { Warning, Error, Information, Confirmation };
+    enum class DlgType
+    {
+        Warning,
+        Error,
+        Information,
+        Confirmation
+    };
 
     struct FileRequest
     {
         QString title;
-        QString filter;       // e.g. "Архив (*.db)"
-        QString directory;    // initial directory
-        QString fileName;     // proposed file name
+        QString filter;    // e.g. "Архив (*.db)"; several separated by ";;"
+        QString directory; // initial directory
+        QString fileName;  // proposed file name
         QString defaultSuffix;
         bool confirmOverwrite = false; // save dialogs only
     };
@@ -39,9 +77,22 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(const FileRequest &request) = 0;
     virtual std::optional<QString> saveFile(const FileRequest &request) = 0;
+    // A save dialog that also says which of the request's filters the user chose.
+    struct FileChoice
+    {
+        QString path;
+        int filterIndex = 0;
+    };
+    virtual std::optional<FileChoice> saveFileChoice(const FileRequest &request) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     // Shows the print dialog for the printer; true when the user chose to print.
     virtual bool print(QPrinter *printer) = 0;
+    // A cancellable progress dialog with a caption, a text and the maximum its steps count to.
+    virtual std::unique_ptr<Progress> progress(const QString &caption, const QString &text,
+                                               int maximum) = 0;
+    // Shows a window modally (the reception dialog, the chart window, a preview) and returns
+    // its modal result when it closes.
+    virtual int execModal(QDialog *window) = 0;
 
     // The service in force for the whole program. Never null: a QtDialogService until another one
     // is installed. install() does not take ownership.

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace {
@@ -107,6 +109,12 @@ std::optional<QString> QtDialogService::openFile(const FileRequest &request)
 
 std::optional<QString> QtDialogService::saveFile(const FileRequest &request)
 {
+    const std::optional<FileChoice> choice = saveFileChoice(request);
+    return choice ? std::optional<QString>(choice->path) : std::nullopt;
+}
+
+std::optional<DialogService::FileChoice> QtDialogService::saveFileChoice(const FileRequest &request)
+{
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory,
                        request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -116,7 +124,9 @@ std::optional<QString> QtDialogService::saveFile(const FileRequest &request)
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QStringList filters = request.filter.split(QStringLiteral(";;"));
+    return FileChoice{dialog.selectedFiles().constFirst(),
+                      int(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0))};
 }
 
 std::optional<QColor> QtDialogService::chooseColor(const QColor &initial)
@@ -131,4 +141,44 @@ bool QtDialogService::print(QPrinter *printer)
 {
     QPrintDialog dialog(printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
+}
+
+namespace {
+
+// QProgressDialog, shown at once and kept responsive: each step lets the Отмена button work.
+class QtProgress : public Progress
+{
+public:
+    QtProgress(const QString &caption, const QString &text, int maximum)
+        : m_dialog(text, QStringLiteral("Отмена"), 0, maximum, QApplication::activeWindow())
+    {
+        m_dialog.setWindowTitle(caption);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setAutoClose(false);
+        m_dialog.setValue(0);
+    }
+    bool step(int done) override
+    {
+        m_dialog.setValue(done);
+        QApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+    bool cancelled() const override { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+std::unique_ptr<Progress> QtDialogService::progress(const QString &caption, const QString &text,
+                                                    int maximum)
+{
+    return std::make_unique<QtProgress>(caption, text, maximum);
+}
+
+int QtDialogService::execModal(QDialog *window)
+{
+    return window->exec();
 }

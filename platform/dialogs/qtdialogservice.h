@@ -13,5 +13,9 @@ public:
     std::optional<QString> openFile(const FileRequest &request) override;
     std::optional<QString> saveFile(const FileRequest &request) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
+    std::optional<FileChoice> saveFileChoice(const FileRequest &request) override;
     bool print(QPrinter *printer) override;
+    std::unique_ptr<Progress> progress(const QString &caption, const QString &text,
+                                       int maximum) override;
+    int execModal(QDialog *window) override;
 };

@@ -12,11 +12,25 @@
 // Answers are taken in order: a Button for message boxes and dialogs, a QString (or an invalid
 // QVariant for "cancelled") for file dialogs, a QColor (or invalid) for the colour dialog, a bool
 // for the print dialog. With the queue empty a message is answered with its first button, file and
-// colour dialogs are cancelled and printing is refused.
+// colour dialogs are cancelled and printing is refused; in strict mode each such dialog is also
+// reported to the failure hook, so a test that meets a dialog it did not expect fails.
+// Modal windows get the queued window handlers in order; with none queued a window is shown for
+// real (the test drives it) or, in strict mode, reported and answered with Cancel;
+// progress dialogs count their steps and report a cancel at the step set by cancelProgressAt.
 class ScriptedDialogService : public DialogService
 {
 public:
-    enum class Kind { MessageBox, MessageDlg, OpenFile, SaveFile, Color, Print };
+    enum class Kind
+    {
+        MessageBox,
+        MessageDlg,
+        OpenFile,
+        SaveFile,
+        Color,
+        Print,
+        Progress,
+        Modal
+    };
 
     struct Shown
     {
@@ -34,12 +48,27 @@ public:
 
     void answer(const QVariant &value) { m_answers.append(value); }
     void answer(Button button) { m_answers.append(QVariant::fromValue(static_cast<int>(button))); }
+    // The save dialog's answer with the filter the user chose.
+    void answerSaveChoice(const QString &path, int filterIndex)
+    {
+        m_answers.append(QVariant(QVariantList{path, filterIndex}));
+    }
+    // Runs the next modal window instead of showing it; returns its modal result.
+    void answerModal(std::function<int(QDialog *)> handler) { m_modal.append(std::move(handler)); }
+    // The next progress dialogs report a cancel once their step reaches this value (-1: never).
+    void cancelProgressAt(int step) { m_cancelAt = step; }
+    // Strict mode: every dialog without a queued answer is reported here (with its text).
+    void setStrict(std::function<void(const QString &)> fail) { m_fail = std::move(fail); }
     // Runs while a message box or dialog is "open", e.g. to check state at that moment.
     void onShow(std::function<void(const Shown &)> hook) { m_hook = std::move(hook); }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
-    int pendingAnswers() const { return int(m_answers.size()); }
+    int pendingAnswers() const { return int(m_answers.size() + m_modal.size()); }
+    // The captions of the modal windows shown, in order (they are not among shown()).
+    const QStringList &modalWindows() const { return m_windows; }
+    // The steps reported by the progress dialogs, in order.
+    const QList<int> &progressSteps() const { return m_steps; }
     void clear();
 
     Button messageBox(const QString &text, const QString &caption, Icon icon,
@@ -48,16 +77,26 @@ public:
     std::optional<QString> openFile(const FileRequest &request) override;
     std::optional<QString> saveFile(const FileRequest &request) override;
     std::optional<QColor> chooseColor(const QColor &initial) override;
+    std::optional<FileChoice> saveFileChoice(const FileRequest &request) override;
     bool print(QPrinter *printer) override;
+    std::unique_ptr<Progress> progress(const QString &caption, const QString &text,
+                                       int maximum) override;
+    int execModal(QDialog *window) override;
 
 private:
     Button nextButton(Buttons buttons);
     std::optional<QString> nextFile(Kind kind, const FileRequest &request);
     void record(const Shown &shown);
-    // The next queued answer; an invalid QVariant when none is queued.
-    QVariant nextAnswer();
+    // The next queued answer; an invalid QVariant when none is queued (reported in strict mode).
+    QVariant nextAnswer(const Shown &shown);
+    void unanswered(const Shown &shown);
 
     QList<QVariant> m_answers;
+    QList<std::function<int(QDialog *)>> m_modal;
+    QList<int> m_steps;
+    QStringList m_windows;
+    int m_cancelAt = -1;
+    std::function<void(const QString &)> m_fail;
     QList<Shown> m_shown;
     std::function<void(const Shown &)> m_hook;
 };

@@ -4,6 +4,7 @@
 #include "platform/shared/apperror.h"
 #include "platform/shared/sharedstate.h"
 
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +16,7 @@ private slots:
     void guardShowsEscapingErrorAndGoesOn();
     void registryKeepsValuesAcrossOpenings();
     void scriptedDialogsAnswerInOrder();
+    void strictDialogsReportWhatNobodyAnswered();
 };
 
 void TestPlatformBasics::guardShowsEscapingErrorAndGoesOn()
@@ -67,6 +69,43 @@ void TestPlatformBasics::scriptedDialogsAnswerInOrder()
              DialogService::Button::Ok);
     QVERIFY(!service.saveFile({}).has_value());
     QCOMPARE(dialogs.shown().at(3).caption, QStringLiteral("Ошибка"));
+}
+
+void TestPlatformBasics::strictDialogsReportWhatNobodyAnswered()
+{
+    ScriptedDialogService dialogs;
+    QStringList reported;
+    dialogs.setStrict([&](const QString &what) { reported << what; });
+    DialogService &service = DialogService::instance();
+
+    dialogs.answerSaveChoice(QStringLiteral("/tmp/b.xlsx"), 1);
+    const auto choice = service.saveFileChoice({});
+    QVERIFY(choice.has_value());
+    QCOMPARE(choice->path, QStringLiteral("/tmp/b.xlsx"));
+    QCOMPARE(choice->filterIndex, 1);
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("График"));
+    dialogs.answerModal([](QDialog *shown) { return shown->windowTitle().size(); });
+    QCOMPARE(service.execModal(&window), 6);
+    QVERIFY(reported.isEmpty());
+
+    // Unanswered: reported with its text, and answered as a user who closes it would.
+    QCOMPARE(service.messageBox(QStringLiteral("Неожиданно"), ApplicationTitle,
+                                DialogService::Icon::Error, DialogService::Buttons::Ok),
+             DialogService::Button::Ok);
+    QCOMPARE(service.execModal(&window), 2);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(reported.size(), 2);
+    QVERIFY(reported.at(0).contains(QStringLiteral("Неожиданно")));
+    QVERIFY(reported.at(1).contains(QStringLiteral("График")));
+
+    dialogs.cancelProgressAt(3);
+    const std::unique_ptr<Progress> progress = service.progress("Экспорт", "Страницы", 10);
+    QVERIFY(progress->step(1));
+    QVERIFY(progress->step(2));
+    QVERIFY(!progress->step(3));
+    QVERIFY(progress->cancelled());
+    QCOMPARE(dialogs.progressSteps(), QList<int>({1, 2, 3}));
 }
 
 QTEST_MAIN(TestPlatformBasics)

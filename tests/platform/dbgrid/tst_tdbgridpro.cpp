@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +35,9 @@ private slots:
     void editPostedWhenCursorLeavesRow();
     void commitPostsOpenEditor();
     void refusedValueIsReportedAndRestKept();
+    void tableChangesReachModelAsTheyAre_data();
+    void tableChangesReachModelAsTheyAre();
+    void readerLeavesCursorAndSelectionAlone();
 
 private:
     struct Row
@@ -587,4 +591,129 @@ void TestTDBGridPro::refusedValueIsReportedAndRestKept()
 }
 
 QTEST_MAIN(TestTDBGridPro)
+void TestTDBGridPro::tableChangesReachModelAsTheyAre_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<int>>("inserted"); // first row, count of each insertion
+    QTest::addColumn<int>("removed");         // rows removed
+    QTest::addColumn<int>("changed");         // dataChanged notices
+    QTest::addColumn<int>("resets");
+    QTest::newRow("three appended") << "append" << QList<int>{4, 3} << 0 << 0 << 0;
+    QTest::newRow("three appended in one update") << "bulk" << QList<int>{4, 3} << 0 << 0 << 0;
+    QTest::newRow("one row edited") << "edit" << QList<int>{} << 0 << 1 << 0;
+    QTest::newRow("two rows deleted in one update") << "delete" << QList<int>{} << 2 << 0 << 0;
+    QTest::newRow("filter") << "filter" << QList<int>{} << 0 << 0 << 1;
+    QTest::newRow("mixed update") << "mixed" << QList<int>{} << 0 << 0 << 1;
+}
+
+void TestTDBGridPro::tableChangesReachModelAsTheyAre()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<int>, inserted);
+    QFETCH(int, removed);
+    QFETCH(int, changed);
+    QFETCH(int, resets);
+    openTable({{1, 1, 1, 0, ""}, {2, 2, 2, 0, ""}, {3, 3, 3, 0, ""}, {4, 4, 4, 0, ""}});
+    QAbstractItemModel *model = m_grid->View()->model();
+    QSignalSpy insertSpy(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removeSpy(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changeSpy(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resetSpy(model, &QAbstractItemModel::modelReset);
+    QSignalSpy tableInserts(m_table.get(), &TDbf::rowsInserted);
+    const auto append = [&](int n) {
+        m_table->Append();
+        m_table->FieldByName("N")->SetAsInteger(n);
+        m_table->Post();
+    };
+    if (change == "append" || change == "bulk") {
+        if (change == "bulk")
+            m_table->BeginUpdate();
+        for (int n : {5, 6, 7})
+            append(n);
+        if (change == "bulk") {
+            QCOMPARE(tableInserts.count(), 0);
+            m_table->EndUpdate();
+        }
+    } else if (change == "edit") {
+        QVERIFY(m_table->GoToRecord(2));
+        m_table->Edit();
+        m_table->FieldByName("COMMENT")->SetAsString("x");
+        m_table->Post();
+    } else if (change == "delete") {
+        const TDbfUpdate bulk(*m_table);
+        for (int recNo : {3, 1}) {
+            QVERIFY(m_table->GoToRecord(recNo));
+            m_table->Delete();
+        }
+    } else if (change == "filter") {
+        m_table->SetFilter("NB_TYPE=0");
+    } else if (change == "mixed") {
+        const TDbfUpdate bulk(*m_table);
+        append(5);
+        m_table->First();
+        m_table->Delete();
+    }
+    QList<int> insertions;
+    for (const QList<QVariant> &args : insertSpy)
+        insertions << args.at(1).toInt() << args.at(2).toInt() - args.at(1).toInt() + 1;
+    // Three rows appended one by one are three insertions of one row each, unless gathered.
+    if (change == "append")
+        inserted = {4, 1, 5, 1, 6, 1};
+    QCOMPARE(insertions, inserted);
+    int removedRows = 0;
+    for (const QList<QVariant> &args : removeSpy)
+        removedRows += args.at(2).toInt() - args.at(1).toInt() + 1;
+    QCOMPARE(removedRows, removed);
+    QCOMPARE(changeSpy.count(), changed);
+    QCOMPARE(resetSpy.count(), resets);
+    // Whatever the notices were, the grid shows what the table holds.
+    QCOMPARE(model->rowCount(), m_table->ExactRecordCount());
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(m_grid->CellText(row, ColN).toInt(),
+                 m_table->ValueAt(m_table->RecordAt(row), 0).toInt());
+}
+
+void TestTDBGridPro::readerLeavesCursorAndSelectionAlone()
+{
+    QList<Row> rows;
+    for (int n = 1; n <= 300; ++n)
+        rows.append({n, double((n * 37) % 101), n / 10.0, n % 2, QString::number(n)});
+    openTable(rows);
+    m_table->SetFilter("NB_TYPE=1");
+    m_table->AddIndex("tab1", "P", true);
+    m_table->SetIndexName("tab1");
+    QVERIFY(m_table->GoToRecord(151));
+    m_grid->SelectRecord(7);
+    m_grid->SelectRecord(9);
+    QCoreApplication::processEvents();
+    const int currentRow = m_grid->View()->currentIndex().row();
+    const QModelIndexList selected = m_grid->View()->selectionModel()->selectedRows();
+
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (int i = 0; i < m_table->metaObject()->methodCount(); ++i) {
+        const QMetaMethod method = m_table->metaObject()->method(i);
+        if (method.methodType() == QMetaMethod::Signal &&
+            method.enclosingMetaObject() == &TDbf::staticMetaObject)
+            spies.push_back(std::make_unique<QSignalSpy>(m_table.get(), method));
+    }
+    const QList<int> records = m_table->VisibleRecords();
+    QCOMPARE(records.size(), 150);
+    double previous = 1e9;
+    for (int recNo : records) {
+        const double p = m_table->ValueAt(recNo, 1).toDouble();
+        QVERIFY(p <= previous);
+        previous = p;
+        for (int field = 0; field < m_table->FieldCount(); ++field)
+            m_table->ValueAt(recNo, field);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(int(spies.size()), 5);
+    for (const auto &spy : spies)
+        QCOMPARE(spy->count(), 0);
+    QCOMPARE(m_table->RecNo(), 151);
+    QCOMPARE(m_grid->View()->currentIndex().row(), currentRow);
+    QCOMPARE(m_grid->View()->selectionModel()->selectedRows(), selected);
+    QCOMPARE(m_grid->SelectedCount(), 2);
+}
+
 #include "tst_tdbgridpro.moc"

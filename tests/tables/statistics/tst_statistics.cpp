@@ -1,7 +1,7 @@
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "tables/gridcolumns.h"
-#include "tables/statistics.h"
+#include "tables/footers.h"
 #include "tests/support/testarchive.h"
 
 #include <QTemporaryDir>
