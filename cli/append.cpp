@@ -26,6 +26,7 @@ int runAppend(const QStringList &arguments)
     TDbf table;
     try {
         openArchiveFile(table, args->file);
+        tellRepairs(table);
     } catch (const AppError &error) {
         err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
         return 1;

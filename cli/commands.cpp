@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "platform/dbf/tdbf.h"
+
 #include <cstdio>
 
 const QList<Subcommand> &subcommands()
@@ -35,4 +37,10 @@ int usageError(const char *name, const QString &problem)
             err() << "использование: lk7 " << command.name << ' ' << command.synopsis << Qt::endl;
     }
     return 2;
+}
+
+void tellRepairs(const TDbf &table)
+{
+    if (!table.RepairNotice().isEmpty())
+        err() << table.RepairNotice() << Qt::endl;
 }

@@ -19,6 +19,11 @@ const QList<Subcommand> &subcommands();
 QTextStream &out();
 QTextStream &err();
 
+class TDbf;
+
+// Prints on stderr what opening the table took back or cut off, if anything.
+void tellRepairs(const TDbf &table);
+
 // Prints "использование: lk7 NAME SYNOPSIS" for the named subcommand on stderr; returns 2.
 int usageError(const char *name, const QString &problem);
 

@@ -56,6 +56,7 @@ int runInfo(const QStringList &arguments)
     try {
         TDbf table;
         const quint8 deviceType = openArchiveFile(table, path);
+        tellRepairs(table);
         const QLocale c = QLocale::c();
         const TableStatistics figures = find_mma(table);
         const auto [first, last] = dateRange(table);

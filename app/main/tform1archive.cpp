@@ -154,6 +154,9 @@ void TForm1::Open_DB(const QString &fileName)
     AlignGridColumns(*DBGridPro2);
     DBGridPro2->show();
     showTableStatistics();
+    if (!Dbf1->RepairNotice().isEmpty())
+        DialogService::instance().messageDlg(Dbf1->RepairNotice(), DialogService::DlgType::Warning,
+                                             DialogService::Buttons::Ok);
 }
 
 ImportOutcome TForm1::flash2nira(bool append)

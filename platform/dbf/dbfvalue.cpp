@@ -3,7 +3,9 @@
 #include "platform/shared/apperror.h"
 
 #include <QTextCodec>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -122,4 +124,34 @@ QString dbfDecodeText(const char *bytes, int length, QTextCodec *codec)
 std::optional<double> dbfParseUserNumber(const QString &text)
 {
     return parseNumberText(text.trimmed().toLatin1().replace(',', '.'));
+}
+
+namespace {
+
+bool fieldReads(const DbfFieldLayout &f, const char *p)
+{
+    if (dbfIsBlank(p, f.length))
+        return true;
+    switch (f.type) {
+    case 'N':
+    case 'F':
+        return dbfParseNumber(p, f.length) ||
+               std::all_of(p, p + f.length, [](char c) { return c == '*'; });
+    case 'D':
+        return std::all_of(p, p + f.length, [](char c) { return c >= '0' && c <= '9'; });
+    case 'L':
+        return std::memchr("?YyNnTtFf", *p, 9) != nullptr;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+bool dbfRecordReads(const DbfLayout &layout, const char *record)
+{
+    if (record[0] != kDbfLive && record[0] != kDbfDeleted)
+        return false;
+    return std::all_of(layout.fields.begin(), layout.fields.end(),
+                       [&](const DbfFieldLayout &f) { return fieldReads(f, record + f.offset); });
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTextCodec>
 #include <QtEndian>
 #include <algorithm>
@@ -116,11 +117,7 @@ void TDbf::Impl::open()
                 QStringLiteral("Файл «%1» записан в неизвестной кодировке (языковой драйвер 0x%2)")
                     .arg(shownPath())
                     .arg(layout.languageDriver, 2, 16, QLatin1Char('0')));
-        // A file cut short (or whose count was never lowered) opens with the complete records
-        // it holds; records beyond the header's count were never confirmed by a post.
-        const qint64 complete = (size - layout.headerLength) / layout.recordLength;
-        physicalCount = int(
-            std::min<qint64>({qint64(layout.headerRecordCount), complete, qint64(INT_MAX - 1)}));
+        mendRows(size);
         bindFields();
         filterField = -1;
         if (filter) {
@@ -149,6 +146,65 @@ void TDbf::Impl::open()
     moveTo(visible.empty() ? -1 : 0);
     bof = true;
     eof = visible.empty();
+}
+
+// The rows the file holds, whatever its count says. Whole rows after the counted ones (a write
+// stopped between the row and the count, or a count lowered by damage) are taken back when they
+// read as rows; a partial row at the end (a write cut short) is cut off. A file opened for
+// writing is mended at once, so that it matches its header again; the user is told what was
+// taken back or cut off.
+void TDbf::Impl::mendRows(qint64 size)
+{
+    repairNotice.clear();
+    const qint64 rowBytes = size - layout.headerLength;
+    const qint64 complete = std::min<qint64>(rowBytes / layout.recordLength, INT_MAX - 1);
+    const qint64 counted = std::min<qint64>(layout.headerRecordCount, complete);
+    QByteArray row;
+    for (qint64 r = counted + 1; r <= complete; ++r) {
+        readRecord(int(r), row);
+        if (!dbfRecordReads(layout, row.constData()))
+            throw AppError(QStringLiteral("Файл «%1» повреждён: запись %2 после %3 учтенных в "
+                                          "заголовке не читается как строка таблицы")
+                               .arg(shownPath())
+                               .arg(r)
+                               .arg(counted));
+    }
+    physicalCount = int(complete);
+    const qint64 tail = rowBytes - complete * layout.recordLength;
+    char last = 0;
+    if (tail == 1 && io->readAt(size - 1, &last, 1) != 1)
+        throw AppError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+                           .arg(shownPath(), io->errorString()));
+    QStringList told;
+    if (complete > counted)
+        told << QStringLiteral(
+                    "Файл «%1»: возвращено в таблицу строк, не учтенных в заголовке: %2.")
+                    .arg(shownPath())
+                    .arg(complete - counted);
+    if (qint64(layout.headerRecordCount) > complete)
+        told << QStringLiteral("Файл «%1»: в заголовке учтено строк: %2, в файле их %3.")
+                    .arg(shownPath())
+                    .arg(layout.headerRecordCount)
+                    .arg(complete);
+    if (tail > 1 || (tail == 1 && last != kDbfEof))
+        told << QStringLiteral("Файл «%1»: отрезан неполный конец (%2 байт), остаток прерванной "
+                               "записи.")
+                    .arg(shownPath())
+                    .arg(tail);
+    repairNotice = told.join(QLatin1Char('\n'));
+    const bool sound = qint64(layout.headerRecordCount) == complete && tail == 1 && last == kDbfEof;
+    if (sound || !io->writable())
+        return;
+    const qint64 end = recordOffset(physicalCount + 1);
+    if (!io->truncate(end))
+        throw AppError(QStringLiteral("Не удалось исправить файл «%1»: %2")
+                           .arg(shownPath(), io->errorString()));
+    writeAll(end, QByteArray(1, kDbfEof));
+    writeAll(1, dbfHeaderCountBytes(quint32(physicalCount), QDate::currentDate()));
+    if (!io->sync())
+        throw AppError(QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
+                           .arg(shownPath(), io->errorString()));
+    layout.headerRecordCount = quint32(physicalCount);
 }
 
 void TDbf::Impl::bindFields()
@@ -595,6 +651,11 @@ void TDbf::SetActive(bool active)
 bool TDbf::Active() const
 {
     return d->state != State::Inactive;
+}
+
+QString TDbf::RepairNotice() const
+{
+    return d->repairNotice;
 }
 
 void TDbf::SetFilter(const QString &expression)

@@ -107,6 +107,10 @@ public:
     // Closing writes all changes, flushes them to disk and releases the file.
     void SetActive(bool active);
     bool Active() const;
+    // What the last open found and mended: rows after the header's count taken back, a partial
+    // row at the end cut off, a count higher than the rows held. Russian, one line each; empty
+    // when the file was sound. A file opened for writing is repaired by the open itself.
+    QString RepairNotice() const;
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 
