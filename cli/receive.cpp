@@ -51,7 +51,7 @@ int runReceive(const QStringList &arguments)
         return 1;
     try {
         TDbf table;
-        createArchiveFile(table, args->file);
+        createArchiveFile(table, args->file, args->flags.contains(Force));
         const ImportOutcome outcome = importAndClose(table, false);
         out() << "Создан архив " << args->file << ", строк: " << outcome.written << Qt::endl;
     } catch (const AppError &error) {

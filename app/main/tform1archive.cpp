@@ -46,9 +46,12 @@ void TForm1::N2Click()
     const std::optional<QString> name = DialogService::instance().saveFile(SaveDialog1);
     if (!name || name->isEmpty())
         return;
+    // Only the file the user agreed to replace may be replaced; one that appears during the
+    // reception is refused.
+    const bool replace = QFileInfo::exists(*name);
     if (!received())
         return;
-    Create_DB(*name);
+    Create_DB(*name, replace);
 }
 
 void TForm1::N3Click()
@@ -104,13 +107,13 @@ void TForm1::N4Click()
     Save_DB();
 }
 
-void TForm1::Create_DB(const QString &fileName)
+void TForm1::Create_DB(const QString &fileName, bool replace)
 {
     ArchiveOpen = false;
     TablesModified = false;
     Dbf1->Close();
     try {
-        createArchiveFile(*Dbf1, fileName);
+        createArchiveFile(*Dbf1, fileName, replace);
         ArchiveOpen = true;
         setLook(Look::Open);
         flash2nira(false);

@@ -3,7 +3,9 @@
 #include "platform/shared/apperror.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -151,4 +153,44 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
         throw AppError(
             QStringLiteral("Не удалось создать файл «%1»: %2").arg(shown, io->errorString()));
     return io;
+}
+
+namespace {
+
+// The rename that refuses an existing target; file systems without it get a hard link, which
+// refuses one as well.
+int renameNoReplace(const char *from, const char *to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::link(from, to) != 0)
+        return -1;
+    ::unlink(from);
+    return 0;
+}
+
+} // namespace
+
+void dbfPlaceFile(const QString &from, const QString &to, bool replace)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int done = replace ? ::rename(source.constData(), target.constData())
+                             : renameNoReplace(source.constData(), target.constData());
+    if (done != 0) {
+        const int e = errno;
+        const QString shown = QDir::toNativeSeparators(to);
+        if (e == EEXIST)
+            throw AppError(QStringLiteral("Файл «%1» уже существует").arg(shown));
+        throw AppError(
+            QStringLiteral("Не удалось создать файл «%1»: %2").arg(shown, dbfErrnoText(e)));
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd); // the new name survives a power cut
+        ::close(fd);
+    }
 }

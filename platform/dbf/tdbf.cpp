@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QTextCodec>
 #include <QtEndian>
@@ -274,24 +275,37 @@ void TDbf::Impl::close()
         throw AppError(failure);
 }
 
-void TDbf::Impl::create()
+// The new table is written under a temporary name beside the target and put in place only once
+// it is complete, so that a crash never leaves a half-made table under the user's name, and
+// without replace a file that appeared meanwhile is refused rather than overwritten.
+void TDbf::Impl::create(bool replace)
 {
     if (tableName.isEmpty())
         throw AppError(QStringLiteral("Не задано имя файла таблицы"));
     const DbfLayout fresh = dbfLayoutFor(defs);
-    std::unique_ptr<DbfIo> file = ioFactory(path(), DbfOpenMode::Create);
-    std::swap(io, file);
+    // The table being replaced stays locked until it is gone: a file another program holds is
+    // never swapped out under it.
+    std::unique_ptr<DbfIo> replaced;
+    if (replace && QFileInfo::exists(path()))
+        replaced = ioFactory(path(), DbfOpenMode::Existing);
+    const QString temporary =
+        QDir(directory.isEmpty() ? QStringLiteral(".") : directory)
+            .filePath(QStringLiteral(".%1.%2.tmp")
+                          .arg(tableName)
+                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    io = ioFactory(temporary, DbfOpenMode::Create);
     try {
         writeAll(0, dbfHeaderBytes(fresh, 0, QDate::currentDate()) + kDbfEof);
         if (!io->sync())
             throw AppError(QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
                                .arg(shownPath(), io->errorString()));
+        io.reset();
+        dbfPlaceFile(temporary, path(), replace);
     } catch (...) {
         io.reset();
-        QFile::remove(path());
+        QFile::remove(temporary);
         throw;
     }
-    io.reset();
     QFile::remove(indexFilePath()); // a new table starts without an index file
 }
 
@@ -629,11 +643,11 @@ const QList<TFieldDef> &TDbf::FieldDefs() const
     return d->defs;
 }
 
-void TDbf::CreateTable()
+void TDbf::CreateTable(bool replace)
 {
     if (Active())
         Close();
-    d->create();
+    d->create(replace);
 }
 
 void TDbf::SetActive(bool active)

@@ -100,8 +100,9 @@ public:
     void SetFieldDefs(const QList<TFieldDef> &defs);
     const QList<TFieldDef> &FieldDefs() const;
 
-    // Writes a new empty table from the field objects (replacing any file of that name).
-    void CreateTable();
+    // Writes a new empty table from the field objects. A file of that name is replaced when
+    // replace is set (unless another program holds it) and refused otherwise.
+    void CreateTable(bool replace = true);
 
     // Opening throws AppError for a missing, foreign, damaged or locked file or a field mismatch.
     // Closing writes all changes, flushes them to disk and releases the file.

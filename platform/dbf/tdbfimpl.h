@@ -103,7 +103,7 @@ struct TDbf::Impl
     void open();
     void mendRows(qint64 size);
     void close();
-    void create();
+    void create(bool replace);
 
     qint64 recordOffset(int record) const;
     void readRecord(int record, QByteArray &out) const;

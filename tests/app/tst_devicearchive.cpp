@@ -170,6 +170,7 @@ private slots:
 
     void createFromTheInstrument();
     void receiveOnTheCommandLine();
+    void twoReceptionsRaceForOneName();
     void appendInTheWindow();
     void appendRefusesAnUnconvertibleMoment();
     void appendOnTheCommandLine_data();
@@ -301,6 +302,27 @@ void TestDeviceArchive::receiveOnTheCommandLine()
         // The instrument is not asked for anything when the archive cannot take its tests.
         QVERIFY(!run.err.contains(QStringLiteral("Ожидание готовности прибора")));
     }
+}
+
+// Both commands find the name free before their receptions; only the first to create the file
+// gets it, the other is refused instead of replacing it.
+void TestDeviceArchive::twoReceptionsRaceForOneName()
+{
+    const QString image = m_dir->filePath("race.bin");
+    QVERIFY(writeImageFile(image, deviceImageOf(firstDownload())));
+    Simulator first({"--image", image, "--pace"});
+    Simulator second({"--image", image, "--pace"});
+    QVERIFY(first.start() && second.start());
+    const QString path = m_dir->filePath("race.db");
+    QProcess a, b;
+    a.start(lk7Program(), {"receive", "--com1", first.device(), "--com2", Absent, path});
+    b.start(lk7Program(), {"receive", "--com1", second.device(), "--com2", Absent, path});
+    QVERIFY(a.waitForFinished(Guard) && b.waitForFinished(Guard));
+    QCOMPARE(QList<int>({a.exitCode(), b.exitCode()}).count(0), 1);
+    const QString refused = QString::fromUtf8((a.exitCode() ? a : b).readAllStandardError());
+    QVERIFY2(refused.contains(QStringLiteral("уже существует")), qPrintable(refused));
+    QCOMPARE(dbfreadRows(path).size(), 3);
+    QVERIFY(QDir(m_dir->path()).entryList({"*.tmp"}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 void TestDeviceArchive::appendInTheWindow()

@@ -5,6 +5,7 @@
 #include "platform/shared/apperror.h"
 #include "tests/support/dbfreadrows.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -419,6 +420,68 @@ private slots:
             QCOMPARE(again.FieldByName("NAME")->AsString(), QStringLiteral("row %1").arg(count));
         }
         QCOMPARE(dbfreadRowCounts(files), posted);
+    }
+
+    // The new table is made beside the target: a creation that fails leaves the old file as it
+    // was (or no file), and no temporary file.
+    void failedCreationLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<qint64>("budget");
+        QTest::newRow("new name, header cut") << false << qint64(50);
+        QTest::newRow("replacing, header cut") << true << qint64(50);
+        QTest::newRow("replacing, nothing written") << true << qint64(0);
+    }
+
+    void failedCreationLeavesNothing()
+    {
+        QFETCH(bool, existing);
+        QFETCH(qint64, budget);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("new.db"));
+        if (existing) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_good) == m_good.size());
+        }
+        TDbf t;
+        t.SetFieldDefs(defs());
+        t.SetFilePath(dir.path());
+        t.SetTableName(QStringLiteral("new.db"));
+        t.SetIoFactory([budget](const QString &path, DbfOpenMode mode) {
+            return std::unique_ptr<DbfIo>(new FaultyIo(openDbfFile(path, mode), budget, 1000));
+        });
+        QVERIFY_THROWS_EXCEPTION(AppError, t.CreateTable());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 existing ? QStringList{"new.db"} : QStringList{});
+        if (existing) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), m_good);
+        }
+    }
+
+    // Without replace an existing file is refused, also one that appeared after any check.
+    void creationWithoutReplace()
+    {
+        QTemporaryDir dir;
+        TDbf t;
+        t.SetFieldDefs(defs());
+        t.SetFilePath(dir.path());
+        t.SetTableName(QStringLiteral("only.db"));
+        t.CreateTable(false);
+        QVERIFY(QFile(dir.filePath("only.db")).size() > 0);
+        QFile file(dir.filePath("only.db"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_good) == m_good.size());
+        file.close();
+        try {
+            t.CreateTable(false);
+            QFAIL("an existing file was replaced");
+        } catch (const AppError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("уже существует")), qPrintable(e.text()));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_good);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"only.db"});
     }
 
     void failedEditKeepsTheRow()
