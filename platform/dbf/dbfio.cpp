@@ -88,6 +88,20 @@ private:
     mutable int m_errno = 0;
 };
 
+// Programs lock a table one of two ways: a whole-file lock (flock) or a record lock (fcntl).
+// Both are taken, so that either kind held by another program refuses the open. The record lock
+// belongs to this open file description, so closing any other descriptor of the same file in
+// this process does not drop it; a table opened read-only takes a shared one.
+bool lockWholeFile(int fd, bool writable)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct flock range = {};
+    range.l_type = writable ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET; // from the start, length 0: the whole file, however it grows
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
 } // namespace
 
 QString dbfErrnoText(int error)
@@ -140,10 +154,10 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
         ::close(fd);
         throw AppError(QStringLiteral("«%1» не является файлом").arg(shown));
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!lockWholeFile(fd, writable)) {
         const int e = errno;
         ::close(fd);
-        if (e == EWOULDBLOCK)
+        if (e == EWOULDBLOCK || e == EAGAIN || e == EACCES)
             throw AppError(QStringLiteral("Файл «%1» занят другой программой").arg(shown));
         throw AppError(
             QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, dbfErrnoText(e)));

@@ -4,6 +4,7 @@
 #include "platform/shared/apperror.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -440,6 +441,47 @@ private slots:
         first.Close();
         second.Open();
         QVERIFY(second.Active());
+    }
+
+    // Another program's lock, either kind, refuses the open; the file opens once it is gone.
+    void lockedByAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("fcntl record lock") << QStringLiteral("lockf(f, fcntl.LOCK_EX)");
+        QTest::newRow("fcntl read lock") << QStringLiteral("lockf(f, fcntl.LOCK_SH)");
+        QTest::newRow("flock") << QStringLiteral("flock(f, fcntl.LOCK_EX)");
+    }
+
+    void lockedByAnotherProgram()
+    {
+        QFETCH(QString, call);
+        {
+            TDbf made;
+            openNew(made);
+        }
+        QProcess holder;
+        holder.start(QStringLiteral("/usr/bin/python3"),
+                     {"-c",
+                      QStringLiteral("import fcntl, sys\nf = open(sys.argv[1], 'r+')\nfcntl.%1\n"
+                                     "print('held', flush=True)\nsys.stdin.read()")
+                          .arg(call),
+                      m_path});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readAll().trimmed(), QByteArray("held"));
+        TDbf t;
+        t.SetFilePath(m_dir.path());
+        t.SetTableName(QStringLiteral("t.db"));
+        try {
+            t.Open();
+            QFAIL("a table locked by another program opened");
+        } catch (const AppError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("занят другой программой")),
+                     qPrintable(e.text()));
+        }
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        t.Open();
+        QVERIFY(t.Active());
     }
 
     void fieldMismatch()
