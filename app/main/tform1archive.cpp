@@ -92,7 +92,7 @@ void TForm1::N4Click()
     try {
         outcome = flash2nira(true);
     } catch (...) {
-        // Nothing was written (the moments are checked first); the archive stays as it was.
+        // An error of the table: the rows posted before it stay in the archive.
         tab_vis_en();
         throw;
     }

@@ -172,7 +172,7 @@ private slots:
     void receiveOnTheCommandLine();
     void twoReceptionsRaceForOneName();
     void appendInTheWindow();
-    void appendRefusesAnUnconvertibleMoment();
+    void appendPassesOverAnImpossibleDate();
     void appendOnTheCommandLine_data();
     void appendOnTheCommandLine();
 
@@ -363,33 +363,35 @@ void TestDeviceArchive::appendInTheWindow()
     QCOMPARE(fileBytes(path), archive);
 }
 
-void TestDeviceArchive::appendRefusesAnUnconvertibleMoment()
+// An archive made from an instrument that stored 31 February can be appended to: the row takes
+// no part in finding the latest test.
+void TestDeviceArchive::appendPassesOverAnImpossibleDate()
 {
-    TestRow damaged{1, 5.0, 1.0, 1};
-    damaged.date = QStringLiteral("31.02.2011");
-    const QString path = makeTestArchive(m_dir->path(), "a.db", {damaged});
-    const QByteArray archive = fileBytes(path);
+    TestRow impossible{1, 5.0, 1.0, 1};
+    impossible.date = QStringLiteral("31.02.2011");
+    const QString path = makeTestArchive(m_dir->path(), "a.db", {impossible});
     QVERIFY(serve(deviceImageOf(secondDownload())));
     ScriptedDialogService dialogs;
     dialogs.answer(path);
     Window w;
     w.trigger(w.form.N4); // no archive open: the open dialog first
 
-    QCOMPARE(dialogs.shown().size(), 2);
+    QCOMPARE(dialogs.shown().size(), 1);
     QCOMPARE(dialogs.shown().at(0).kind, Kind::OpenFile);
-    QCOMPARE(dialogs.shown().at(1).icon, DialogService::Icon::Error);
-    QVERIFY2(dialogs.shown().at(1).text.contains(QStringLiteral("31.02.2011")),
-             qPrintable(dialogs.shown().at(1).text));
     QVERIFY(ArchiveOpen);
-    QCOMPARE(w.form.PageControl1->currentWidget(), w.form.TabSheet2);
-    QCOMPARE(w.form.DBGridPro2->View()->model()->rowCount(), 1);
+    QCOMPARE(w.form.DBGridPro2->View()->model()->rowCount(), 6);
     w.form.N7->trigger();
-    QCOMPARE(fileBytes(path), archive);
+    QString error;
+    QJsonArray added = dbfreadRows(path, &error);
+    added.removeFirst();
+    const QString mismatch = rowsMismatch(added, secondDownload(), 0, 5, 1);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch + error));
 
-    // The command-line tool refuses the same way.
+    // The command-line tool takes the archive as well, and finds nothing newer now.
+    const QByteArray archive = fileBytes(path);
     const Lk7Run run = runLk7({"append", path});
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY2((run.out + run.err).contains(QStringLiteral("31.02.2011")), qPrintable(run.err));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(run.out.contains(NothingNewerText));
     QCOMPARE(fileBytes(path), archive);
 }
 
