@@ -28,7 +28,7 @@ int runAppend(const QStringList &arguments)
         openArchiveFile(table, args->file);
         tellRepairs(table);
     } catch (const AppError &error) {
-        err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
+        tellOpenFailure(error);
         return 1;
     }
     if (!receiveDeviceImage(args->silenceSeconds))

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "archive/lifecycle/archivefile.h"
+#include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
 
 #include <cstdio>
@@ -37,6 +39,17 @@ int usageError(const char *name, const QString &problem)
             err() << "использование: lk7 " << command.name << ' ' << command.synopsis << Qt::endl;
     }
     return 2;
+}
+
+void tellOpenFailure(const AppError &error)
+{
+    const auto *failure = dynamic_cast<const DbfError *>(&error);
+    const bool plain = failure && (failure->code() == DbfError::Code::Locked ||
+                                   failure->code() == DbfError::Code::Missing);
+    if (plain)
+        err() << error.text() << Qt::endl;
+    else
+        err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
 }
 
 void tellRepairs(const TDbf &table)

@@ -72,7 +72,7 @@ int runInfo(const QStringList &arguments)
               << "R мин/сред/макс: " << statisticText(figures.rMin, figures.rMean, figures.rMax, c)
               << Qt::endl;
     } catch (const AppError &error) {
-        err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
+        tellOpenFailure(error);
         return 1;
     }
     return 0;

@@ -1,6 +1,6 @@
 #include "platform/dbf/dbfio.h"
 
-#include "platform/shared/apperror.h"
+#include "platform/dbf/dbferror.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,26 +145,32 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT)
-            throw AppError(QStringLiteral("Файл «%1» не найден").arg(shown));
-        throw AppError(
+            throw DbfError(DbfError::Code::Missing,
+                           QStringLiteral("Файл «%1» не найден").arg(shown));
+        throw DbfError(
+            DbfError::Code::InputOutput,
             QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, dbfErrnoText(e)));
     }
     struct stat st;
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw AppError(QStringLiteral("«%1» не является файлом").arg(shown));
+        throw DbfError(DbfError::Code::Missing,
+                       QStringLiteral("«%1» не является файлом").arg(shown));
     }
     if (!lockWholeFile(fd, writable)) {
         const int e = errno;
         ::close(fd);
         if (e == EWOULDBLOCK || e == EAGAIN || e == EACCES)
-            throw AppError(QStringLiteral("Файл «%1» занят другой программой").arg(shown));
-        throw AppError(
+            throw DbfError(DbfError::Code::Locked,
+                           QStringLiteral("Файл «%1» занят другой программой").arg(shown));
+        throw DbfError(
+            DbfError::Code::InputOutput,
             QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, dbfErrnoText(e)));
     }
     auto io = std::make_unique<PosixDbfIo>(fd, writable);
     if (mode == DbfOpenMode::Create && !io->truncate(0))
-        throw AppError(
+        throw DbfError(
+            DbfError::Code::InputOutput,
             QStringLiteral("Не удалось создать файл «%1»: %2").arg(shown, io->errorString()));
     return io;
 }
@@ -197,8 +203,10 @@ void dbfPlaceFile(const QString &from, const QString &to, bool replace)
         const int e = errno;
         const QString shown = QDir::toNativeSeparators(to);
         if (e == EEXIST)
-            throw AppError(QStringLiteral("Файл «%1» уже существует").arg(shown));
-        throw AppError(
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Файл «%1» уже существует").arg(shown));
+        throw DbfError(
+            DbfError::Code::InputOutput,
             QStringLiteral("Не удалось создать файл «%1»: %2").arg(shown, dbfErrnoText(e)));
     }
     const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());

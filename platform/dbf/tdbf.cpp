@@ -1,5 +1,6 @@
 #include "platform/dbf/tdbf.h"
 
+#include "platform/dbf/dbferror.h"
 #include "platform/dbf/dbfvalue.h"
 #include "platform/dbf/tdbfimpl.h"
 #include "platform/shared/apperror.h"
@@ -52,7 +53,8 @@ void TDbf::Impl::readBytes(int record, int offset, int length, char *out) const
 {
     const qint64 got = io->readAt(recordOffset(record) + offset, out, length);
     if (got != length)
-        throw AppError(QStringLiteral("Не удалось прочитать запись %1 файла «%2»: %3")
+        throw DbfError(DbfError::Code::InputOutput,
+                       QStringLiteral("Не удалось прочитать запись %1 файла «%2»: %3")
                            .arg(record)
                            .arg(shownPath(),
                                 got < 0 ? io->errorString() : QStringLiteral("файл стал короче")));
@@ -70,7 +72,8 @@ void TDbf::Impl::writeAll(qint64 offset, const QByteArray &bytes)
     while (done < bytes.size()) {
         const qint64 w = io->writeAt(offset + done, bytes.constData() + done, bytes.size() - done);
         if (w <= 0)
-            throw AppError(QStringLiteral("Не удалось записать файл «%1»: %2")
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Не удалось записать файл «%1»: %2")
                                .arg(shownPath(), w < 0 ? io->errorString()
                                                        : QStringLiteral("нет места на диске")));
         done += w;
@@ -92,29 +95,34 @@ void TDbf::Impl::open()
     try {
         const qint64 size = io->size();
         if (size < 0)
-            throw AppError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Не удалось прочитать файл «%1»: %2")
                                .arg(shownPath(), io->errorString()));
         QByteArray head(int(std::min<qint64>(size, kDbfHeaderSize)), '\0');
         if (io->readAt(0, head.data(), head.size()) != head.size())
-            throw AppError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Не удалось прочитать файл «%1»: %2")
                                .arg(shownPath(), io->errorString()));
         try {
             const int headerLength = dbfHeaderLengthOf(head);
             if (headerLength > head.size() && headerLength <= size) {
                 head.resize(headerLength);
                 if (io->readAt(0, head.data(), headerLength) != headerLength)
-                    throw AppError(QStringLiteral("Не удалось прочитать заголовок файла «%1»: %2")
+                    throw DbfError(DbfError::Code::InputOutput,
+                                   QStringLiteral("Не удалось прочитать заголовок файла «%1»: %2")
                                        .arg(shownPath(), io->errorString()));
             }
             layout = parseDbfLayout(head, size);
         } catch (const DbfFormatError &e) {
-            throw AppError(
+            throw DbfError(
+                DbfError::Code::Damaged,
                 QStringLiteral("Файл «%1» не является таблицей dBase IV или повреждён: %2")
                     .arg(shownPath(), e.reason));
         }
         codec = dbfCodecFor(layout.languageDriver);
         if (!codec)
-            throw AppError(
+            throw DbfError(
+                DbfError::Code::Foreign,
                 QStringLiteral("Файл «%1» записан в неизвестной кодировке (языковой драйвер 0x%2)")
                     .arg(shownPath())
                     .arg(layout.languageDriver, 2, 16, QLatin1Char('0')));
@@ -164,7 +172,8 @@ void TDbf::Impl::mendRows(qint64 size)
     for (qint64 r = counted + 1; r <= complete; ++r) {
         readRecord(int(r), row);
         if (!dbfRecordReads(layout, row.constData()))
-            throw AppError(QStringLiteral("Файл «%1» повреждён: запись %2 после %3 учтенных в "
+            throw DbfError(DbfError::Code::Damaged,
+                           QStringLiteral("Файл «%1» повреждён: запись %2 после %3 учтенных в "
                                           "заголовке не читается как строка таблицы")
                                .arg(shownPath())
                                .arg(r)
@@ -174,7 +183,8 @@ void TDbf::Impl::mendRows(qint64 size)
     const qint64 tail = rowBytes - complete * layout.recordLength;
     char last = 0;
     if (tail == 1 && io->readAt(size - 1, &last, 1) != 1)
-        throw AppError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+        throw DbfError(DbfError::Code::InputOutput,
+                       QStringLiteral("Не удалось прочитать файл «%1»: %2")
                            .arg(shownPath(), io->errorString()));
     QStringList told;
     if (complete > counted)
@@ -198,12 +208,14 @@ void TDbf::Impl::mendRows(qint64 size)
         return;
     const qint64 end = recordOffset(physicalCount + 1);
     if (!io->truncate(end))
-        throw AppError(QStringLiteral("Не удалось исправить файл «%1»: %2")
+        throw DbfError(DbfError::Code::InputOutput,
+                       QStringLiteral("Не удалось исправить файл «%1»: %2")
                            .arg(shownPath(), io->errorString()));
     writeAll(end, QByteArray(1, kDbfEof));
     writeAll(1, dbfHeaderCountBytes(quint32(physicalCount), QDate::currentDate()));
     if (!io->sync())
-        throw AppError(QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
+        throw DbfError(DbfError::Code::InputOutput,
+                       QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
                            .arg(shownPath(), io->errorString()));
     layout.headerRecordCount = quint32(physicalCount);
 }
@@ -224,17 +236,20 @@ void TDbf::Impl::bindFields()
         return;
     }
     if (defs.size() != layout.fields.size())
-        throw AppError(QStringLiteral("В таблице «%1» %2 полей, программе нужно %3")
+        throw DbfError(DbfError::Code::Foreign,
+                       QStringLiteral("В таблице «%1» %2 полей, программе нужно %3")
                            .arg(shownPath())
                            .arg(layout.fields.size())
                            .arg(defs.size()));
     for (int i = 0; i < defs.size(); ++i) {
         const int at = layout.fieldIndex(defs[i].name);
         if (at < 0)
-            throw AppError(
+            throw DbfError(
+                DbfError::Code::Foreign,
                 QStringLiteral("В таблице «%1» нет поля %2").arg(shownPath(), defs[i].name));
         if (layout.fields[at].programType != defs[i].type)
-            throw AppError(
+            throw DbfError(
+                DbfError::Code::Foreign,
                 QStringLiteral("Поле %1 таблицы «%2» другого типа").arg(defs[i].name, shownPath()));
         fields[size_t(i)]->m_length = layout.fields[at].length;
         fields[size_t(i)]->m_decimals = layout.fields[at].decimals;
@@ -272,7 +287,7 @@ void TDbf::Impl::close()
     fieldLayout.clear();
     noticeReset();
     if (!failure.isEmpty())
-        throw AppError(failure);
+        throw DbfError(DbfError::Code::InputOutput, failure);
 }
 
 // The new table is written under a temporary name beside the target and put in place only once
@@ -297,7 +312,8 @@ void TDbf::Impl::create(bool replace)
     try {
         writeAll(0, dbfHeaderBytes(fresh, 0, QDate::currentDate()) + kDbfEof);
         if (!io->sync())
-            throw AppError(QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
                                .arg(shownPath(), io->errorString()));
         io.reset();
         dbfPlaceFile(temporary, path(), replace);

@@ -171,6 +171,8 @@ private slots:
     void createFromTheInstrument();
     void receiveOnTheCommandLine();
     void twoReceptionsRaceForOneName();
+    void commandLineTellsBusyFromDamaged_data();
+    void commandLineTellsBusyFromDamaged();
     void appendInTheWindow();
     void appendPassesOverAnImpossibleDate();
     void appendOnTheCommandLine_data();
@@ -323,6 +325,38 @@ void TestDeviceArchive::twoReceptionsRaceForOneName()
     QVERIFY2(refused.contains(QStringLiteral("уже существует")), qPrintable(refused));
     QCOMPARE(dbfreadRows(path).size(), 3);
     QVERIFY(QDir(m_dir->path()).entryList({"*.tmp"}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+void TestDeviceArchive::commandLineTellsBusyFromDamaged_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("held by another program")
+        << "locked" << QStringLiteral("занят другой программой");
+    QTest::newRow("missing") << "missing" << QStringLiteral("не найден");
+    QTest::newRow("damaged") << "damaged" << DamagedArchiveText;
+}
+
+void TestDeviceArchive::commandLineTellsBusyFromDamaged()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+    QString path = m_dir->filePath("missing.db");
+    TDbf holder;
+    if (kind == "locked") {
+        path = makeTestArchive(m_dir->path(), "held.db", {{1, 5.0, 1.0, 1}});
+        openTestArchive(holder, path);
+    } else if (kind == "damaged") {
+        path = makeTestArchive(m_dir->path(), "damaged.db", {{1, 5.0, 1.0, 1}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(8) && file.write("\xFF", 1) == 1);
+    }
+    for (const char *command : {"info", "append"}) {
+        const Lk7Run run = runLk7({command, path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(told), qPrintable(run.err));
+        QCOMPARE(run.err.startsWith(DamagedArchiveText), kind == "damaged");
+    }
 }
 
 void TestDeviceArchive::appendInTheWindow()

@@ -1,8 +1,8 @@
 // Damaged and unusual files, and writes that fail: a clear error or the complete rows, never a
 // crash, and a file that other readers can still open.
 
+#include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 #include "tests/support/dbfreadrows.h"
 
 #include <QDir>
@@ -213,8 +213,9 @@ private slots:
             try {
                 openTable(t, QStringLiteral("bad.db"));
                 QFAIL("a damaged file opened");
-            } catch (const AppError &e) {
+            } catch (const DbfError &e) {
                 QVERIFY2(e.text().contains(QStringLiteral("bad.db")), qPrintable(e.text()));
+                QCOMPARE(e.code(), DbfError::Code::Damaged);
             }
             QVERIFY(!t.Active());
             return;
@@ -302,8 +303,9 @@ private slots:
         try {
             openTable(t, QStringLiteral("foreign.db"));
             QFAIL("a row that does not read was taken back");
-        } catch (const AppError &e) {
+        } catch (const DbfError &e) {
             QVERIFY2(e.text().contains(QStringLiteral("запись 3")), qPrintable(e.text()));
+            QCOMPARE(e.code(), DbfError::Code::Damaged);
         }
         QCOMPARE(read(QStringLiteral("foreign.db")), b);
     }

@@ -1,7 +1,7 @@
 // The table engine on small tables: values, layout bytes, filters, navigation, deletion.
 
+#include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 
 #include <QFile>
 #include <QProcess>
@@ -474,9 +474,10 @@ private slots:
         try {
             t.Open();
             QFAIL("a table locked by another program opened");
-        } catch (const AppError &e) {
+        } catch (const DbfError &e) {
             QVERIFY2(e.text().contains(QStringLiteral("занят другой программой")),
                      qPrintable(e.text()));
+            QCOMPARE(e.code(), DbfError::Code::Locked);
         }
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(30000));
@@ -501,7 +502,12 @@ private slots:
             t.SetFilePath(m_dir.path());
             t.SetTableName(QStringLiteral("t.db"));
             t.SetFieldDefs(defs);
-            QVERIFY_THROWS_EXCEPTION(AppError, t.Open());
+            try {
+                t.Open();
+                QFAIL("a table of other fields opened");
+            } catch (const DbfError &e) {
+                QCOMPARE(e.code(), DbfError::Code::Foreign);
+            }
             QVERIFY(!t.Active());
         }
         TDbf t; // without field objects the file's own fields are taken
