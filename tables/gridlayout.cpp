@@ -35,14 +35,11 @@ void ClearGridSort(TDBGridPro &grid, TDbf &table, const QString &tag)
     columns.EndUpdate();
     if (!table.Active())
         return;
-    try {
-        table.SetIndexName(QString());
+    // Natural order (the rows are re-read only when an order was active), and the tag gone from
+    // the index file.
+    table.SetIndexName(QString());
+    if (table.IndexTags().contains(tag, Qt::CaseInsensitive))
         table.DeleteIndex(tag);
-        table.CloseIndexFile();
-        table.Refresh();
-    } catch (const std::exception &) {
-        // The tag may not exist; the table then keeps the order it has.
-    }
 }
 
 void AlignGridColumns(TDBGridPro &grid)

@@ -5,26 +5,31 @@
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
 
+namespace {
+
+// The key a title click sorts by: the calendar date for DATE (stored as "dd.mm.yyyy"), so that
+// the rows come by year, month and day; the field itself for every other column.
+QString sortKeyOf(const QString &field)
+{
+    if (field.compare(QStringLiteral("DATE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("SUBSTR(DATE,7,4)+SUBSTR(DATE,4,2)+SUBSTR(DATE,1,2)");
+    return field;
+}
+
+} // namespace
+
 void SortByTitle(TDBGridPro &grid, TDbf &table, const QString &tag, TgpColumn *column)
 {
     if (!column || !table.Active())
         return;
-    table.SetIndexName(QString());
-    try {
-        table.DeleteIndex(tag);
-        table.Refresh();
-    } catch (const std::exception &) {
-        // No such tag yet: nothing to drop.
-    }
     if (column->TitleState() == TTitleState::tsNone) {
         ClearGridSort(grid, table, tag);
         return;
     }
-    // The mark up shows the rows in descending order, the mark down in ascending order.
-    table.AddIndex(tag, column->FieldName(), column->TitleState() == TTitleState::tsUp);
+    // The mark up shows the rows in descending order, the mark down in ascending order. The tag
+    // is replaced where it stands, so the index file is written once and the rows ordered once.
+    table.AddIndex(tag, sortKeyOf(column->FieldName()), column->TitleState() == TTitleState::tsUp);
     table.SetIndexName(tag);
-    table.RegenerateIndexes();
-    table.Refresh();
 }
 
 void RemoveSorting(TDBGridPro &adhesionGrid, TDBGridPro &pullOffGrid, TDbf &table)

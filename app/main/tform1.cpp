@@ -341,38 +341,36 @@ void TForm1::tab_vis_en()
     };
     Dbf1->First();
     Dbf1->SetFilter(PullOffFilter);
-    Dbf1->Refresh();
     if (Dbf1->RecordCount() > 0)
         showPage(TabSheet2);
     else
         hidePage(TabSheet2);
 
     Dbf1->SetFilter(AdhesionFilter);
-    Dbf1->Refresh();
     if (Dbf1->RecordCount() > 0) {
         showPage(TabSheet1);
     } else {
         hidePage(TabSheet1);
         Dbf1->SetFilter(PullOffFilter);
-        Dbf1->Refresh();
     }
     PageControl1->show();
     PageControl1->update();
     AlignGridColumns(*DBGridPro2);
 }
 
+// The footers describe the rows of the tab shown: the figures are taken again for its rows.
 void TForm1::TabSheet1Show()
 {
     Dbf1->SetFilter(AdhesionFilter);
     if (Dbf1->Active())
-        Dbf1->Refresh();
+        updateTableStatistics();
 }
 
 void TForm1::TabSheet2Show()
 {
     Dbf1->SetFilter(PullOffFilter);
     if (Dbf1->Active())
-        Dbf1->Refresh();
+        updateTableStatistics();
     AlignGridColumns(*DBGridPro2);
 }
 
@@ -448,8 +446,11 @@ void TForm1::Excel1Click() {}
 
 void TForm1::N37Click()
 {
-    if (ArchiveOpen)
-        RenumberRows(*Dbf1);
+    if (!ArchiveOpen)
+        return;
+    RenumberRows(*Dbf1);
+    // The table was closed and opened again; the footers show its figures anew.
+    showTableStatistics();
 }
 
 void TForm1::N15Click() {}

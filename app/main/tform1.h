@@ -128,6 +128,7 @@ private:
     void abandonArchive();
     // A new archive is shown: the footers of both grids as for a selection change.
     void showTableStatistics();
+    void updateTableStatistics(); // find_mma for the rows shown, then the footers
     void createMenus();
     void createToolBar();
     void createTabs();

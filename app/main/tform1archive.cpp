@@ -189,6 +189,12 @@ ImportOutcome TForm1::flash2nira(bool append)
     return outcome;
 }
 
+void TForm1::updateTableStatistics()
+{
+    m_tableStatistics = find_mma(*Dbf1);
+    showTableStatistics();
+}
+
 void TForm1::showTableStatistics()
 {
     DBGridPro1SelectionChange();
@@ -203,6 +209,9 @@ void TForm1::Save_DB()
         DBGridPro1->CommitEdit();
         Dbf1->Close();
         Dbf1->Open();
+        // The grids lost their selection while the table was closed; the footers show the
+        // table's figures again.
+        showTableStatistics();
     }
     TablesModified = false;
 }

@@ -4,6 +4,7 @@
 #include "app/logo/tform5.h"
 #include "app/main/mainimages.h"
 #include "app/main/tform1.h"
+#include "app/start/translation.h"
 #include "device/receive/tform2.h"
 #include "platform/guard/commandguard.h"
 
@@ -33,6 +34,7 @@ int runProgram(const QString &archive)
     QApplication::setApplicationName(QStringLiteral("ortan"));
     QApplication::setDesktopFileName(QStringLiteral("ortan"));
     QApplication::setWindowIcon(programIcon());
+    installRussianTranslation();
     createForms();
     Form5->exec();
     delete Form5;

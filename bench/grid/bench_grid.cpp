@@ -5,6 +5,7 @@
 //   bench_grid [rows] [--adhesion]     (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "archive/schema/archiveschema.h"
+#include "bench/support/bencharchive.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
@@ -19,32 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-void writeArchive(const QString &dir, int rows, int nbType)
-{
-    TDbf table;
-    table.SetFieldDefs(archiveFieldDefs());
-    table.SetFilePath(dir);
-    table.SetTableName("bench.db");
-    table.CreateTable();
-    table.Open();
-    for (int i = 1; i <= rows; ++i) {
-        table.Append();
-        table.FieldByName("N")->SetAsInteger(i);
-        table.FieldByName("DATE")->SetAsString("15.03.2012");
-        table.FieldByName("TIME")->SetAsString("10:20:30");
-        table.FieldByName("DEV_TYPE")->SetAsInteger(80);
-        table.FieldByName("NB_TYPE")->SetAsInteger(nbType);
-        table.FieldByName("P")->SetAsFloat(100 + i % 97 * 0.37);
-        table.FieldByName("R")->SetAsFloat(20 + i % 13 * 0.5);
-        table.FieldByName("P100")->SetAsFloat(i % 50 * 1.5);
-        table.FieldByName("D100")->SetAsFloat(0.1);
-        for (int n = 1; n <= 60; ++n)
-            table.FieldByName(archiveReadingField('P', n))->SetAsFloat(n * 1.25 + i % 7);
-        table.Post();
-    }
-    table.Close();
-}
 
 // Counts the paints of the view's rows, so the figures show that every page was painted.
 class PaintCounter : public QObject
@@ -81,7 +56,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
-    writeArchive(dir.path(), rows, adhesion ? 0 : 1);
+    writeBenchArchive(dir.path(), "bench.db", rows, adhesion ? 0 : 1);
     std::printf("archive of %d rows written in %.0f ms (not part of the figures)\n", rows,
                 ms(timer.nsecsElapsed()));
 

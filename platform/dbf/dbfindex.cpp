@@ -31,13 +31,13 @@ void TDbf::Impl::loadTags()
         return; // a damaged index file is ignored; the next change of the tags replaces it
     QList<DbfTag> loaded;
     for (const MdxTagInfo &info : *found) {
-        const int field = layout.fieldIndex(info.expression);
+        const int field = tagField(info.expression);
         if (field < 0)
             return;
         const bool text = layout.fields[field].programType == TFieldType::ftString;
         if (info.keyType != (text ? 'C' : 'N'))
             return;
-        loaded.append({info.name, field, info.descending});
+        loaded.append({info.name, field, info.descending, *parseDbfTagExpression(info.expression)});
     }
     tags = loaded;
     // The keys may be stale (the file may come from a crash); the tags are rebuilt from the
@@ -67,24 +67,23 @@ void TDbf::Impl::flushIndexFile()
         };
         std::vector<Entry> entries;
         entries.reserve(size_t(physicalCount));
-        std::array<char, 256> field; // a field is at most 255 bytes long
-        for (int r = 1; r <= physicalCount; ++r) {
-            readBytes(r, f.offset, f.length, field.data());
-            const QByteArray raw(field.data(), f.length);
+        scanRecords(1, physicalCount, [&](int r, const char *record) {
+            const char *field = record + f.offset;
+            const QByteArray raw = tag.expression.keyOf(field, f.length);
             entries.push_back(
-                {keyOfField(tag, field.data()), r,
+                {keyOfField(tag, field), r,
                  text ? raw
-                      : mdxNumberKey(dbfIsBlank(raw.constData(), f.length) ? QByteArray("0")
-                                                                           : raw)});
-        }
+                      : mdxNumberKey(dbfIsBlank(raw.constData(), int(raw.size())) ? QByteArray("0")
+                                                                                  : raw)});
+        });
         std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
             return keyLess(tag, a.key, a.record, b.key, b.record);
         });
         MdxTagData t;
         t.name = tag.name;
-        t.expression = f.name;
+        t.expression = tag.expression.text();
         t.keyType = text ? 'C' : 'N';
-        t.keyLength = text ? f.length : 12;
+        t.keyLength = text ? tag.expression.keyLength(f.length) : 12;
         t.descending = tag.descending;
         t.keys.reserve(entries.size());
         for (Entry &e : entries)

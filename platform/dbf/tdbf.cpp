@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -378,31 +379,12 @@ bool TDbf::Impl::recordPasses(const char *record) const
                   filterField < 0 ? nullptr : record + layout.fields[filterField].offset);
 }
 
-bool TDbf::Impl::recordPassesFromFile(int record) const
-{
-    char flag;
-    if (filterField < 0) {
-        readBytes(record, 0, 1, &flag);
-        return passes(flag, nullptr);
-    }
-    // A field near the start of the record is read with the flag in one call.
-    const DbfFieldLayout &f = layout.fields[filterField];
-    std::array<char, 512> bytes;
-    if (f.offset + f.length <= int(bytes.size())) {
-        readBytes(record, 0, f.offset + f.length, bytes.data());
-        return passes(bytes[0], bytes.data() + f.offset);
-    }
-    readBytes(record, 0, 1, &flag);
-    readBytes(record, f.offset, f.length, bytes.data());
-    return passes(flag, bytes.data());
-}
-
 DbfKey TDbf::Impl::keyOfField(const DbfTag &tag, const char *fieldBytes) const
 {
     const DbfFieldLayout &f = layout.fields[tag.field];
     DbfKey key;
     if (f.programType == TFieldType::ftString)
-        key.text = QByteArray(fieldBytes, f.length);
+        key.text = tag.expression.keyOf(fieldBytes, f.length);
     else
         key.number = dbfParseNumber(fieldBytes, f.length).value_or(0);
     return key;
@@ -426,6 +408,24 @@ bool TDbf::Impl::keyLess(const DbfTag &tag, const DbfKey &a, int ra, const DbfKe
     return ra < rb; // equal keys keep file order either way
 }
 
+int TDbf::Impl::tagField(const QString &expressionText) const
+{
+    const std::optional<DbfTagExpression> expression = parseDbfTagExpression(expressionText);
+    if (!expression)
+        return -1;
+    const int field = layout.fieldIndex(expression->field);
+    if (field < 0 || expression->pieces.isEmpty())
+        return field;
+    // Pieces are taken from text fields only, and from inside the field.
+    const DbfFieldLayout &f = layout.fields[field];
+    if (f.programType != TFieldType::ftString)
+        return -1;
+    for (const auto &[start, length] : expression->pieces)
+        if (start + length > f.length)
+            return -1;
+    return field;
+}
+
 const DbfTag *TDbf::Impl::activeTag() const
 {
     for (const DbfTag &t : tags)
@@ -437,19 +437,23 @@ const DbfTag *TDbf::Impl::activeTag() const
 void TDbf::Impl::rebuildVisible()
 {
     visible.clear();
-    for (int r = 1; r <= physicalCount; ++r)
-        if (recordPassesFromFile(r))
-            visible.push_back(r);
-    if (const DbfTag *tag = activeTag()) {
-        std::vector<std::pair<DbfKey, int>> keyed;
-        keyed.reserve(visible.size());
-        for (int r : visible)
-            keyed.emplace_back(keyOfRecord(*tag, r), r);
+    const DbfTag *tag = activeTag();
+    std::vector<std::pair<DbfKey, int>> keyed;
+    scanRecords(1, physicalCount, [&](int record, const char *bytes) {
+        if (!recordPasses(bytes))
+            return;
+        if (tag)
+            keyed.emplace_back(keyOfField(*tag, bytes + layout.fields[tag->field].offset), record);
+        else
+            visible.push_back(record);
+    });
+    if (tag) {
         std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
             return keyLess(*tag, a.first, a.second, b.first, b.second);
         });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            visible[i] = keyed[i].second;
+        visible.reserve(keyed.size());
+        for (const auto &entry : keyed)
+            visible.push_back(entry.second);
     }
     rebuildVisibleRows(0);
 }
@@ -952,9 +956,17 @@ QVariant TDbf::ValueAt(int recNo, int fieldIndex) const
         return d->valueOf(f, d->buffer.constData());
     Impl::CachedRecord &slot = d->cache[size_t(recNo) % d->cache.size()];
     if (slot.record != recNo) {
-        slot.record = 0;
-        d->readRecord(recNo, slot.bytes);
-        slot.record = recNo;
+        // Rows read in file order (statistics, exports) come in blocks; others one at a time.
+        const bool inOrder = recNo == d->lastMiss + 1;
+        const int last =
+            inOrder ? std::min(recNo + int(d->cache.size()) / 2 - 1, d->physicalCount) : recNo;
+        d->scanRecords(recNo, last, [&](int record, const char *bytes) {
+            Impl::CachedRecord &target = d->cache[size_t(record) % d->cache.size()];
+            target.bytes.resize(d->layout.recordLength); // the slot's buffer is reused
+            std::memcpy(target.bytes.data(), bytes, size_t(d->layout.recordLength));
+            target.record = record;
+        });
+        d->lastMiss = last;
     }
     return d->valueOf(f, slot.bytes.constData());
 }
@@ -966,10 +978,11 @@ void TDbf::AddIndex(const QString &tag, const QString &field, bool descending)
     d->checkBrowseMode();
     if (!validTagName(tag))
         throw AppError(QStringLiteral("Недопустимое имя индекса «%1»").arg(tag));
-    const int at = d->layout.fieldIndex(field);
+    const int at = d->tagField(field);
     if (at < 0)
         throw AppError(QStringLiteral("Индекс «%1»: поле %2 не найдено").arg(tag, field));
-    DbfTag fresh{tag, at, descending};
+    DbfTag fresh{tag, at, descending, *parseDbfTagExpression(field)};
+    const QList<DbfTag> before = d->tags;
     auto existing = std::find_if(d->tags.begin(), d->tags.end(), [&](const DbfTag &t) {
         return t.name.compare(tag, Qt::CaseInsensitive) == 0;
     });
@@ -983,9 +996,15 @@ void TDbf::AddIndex(const QString &tag, const QString &field, bool descending)
         d->tags.append(fresh);
     }
     d->indexDirty = true;
-    d->flushIndexFile();
+    try {
+        d->flushIndexFile();
+    } catch (const AppError &) {
+        // The index file is as it was: so are the tags, and the order the table shows.
+        d->tags = before;
+        throw;
+    }
     if (d->activeTag() && d->activeTag()->name.compare(tag, Qt::CaseInsensitive) == 0)
-        RegenerateIndexes();
+        Refresh();
 }
 
 void TDbf::DeleteIndex(const QString &tag)

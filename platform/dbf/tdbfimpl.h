@@ -5,11 +5,13 @@
 #include "platform/dbf/dbffilter.h"
 #include "platform/dbf/dbfio.h"
 #include "platform/dbf/dbflayout.h"
+#include "platform/dbf/dbftagexpression.h"
 #include "platform/dbf/tdbf.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct DbfTag
     QString name;
     int field = -1; // layout field index
     bool descending = false;
+    DbfTagExpression expression; // the field, or pieces of it
 };
 
 // Sort key of one record under a tag: numbers compare by value (blank is 0), text by its bytes.
@@ -76,6 +79,8 @@ struct TDbf::Impl
         QByteArray bytes;
     };
     mutable std::array<CachedRecord, 64> cache;
+    mutable int lastMiss =
+        0; // a reader going through the file in order gets the next rows read ahead
 
     // Change notices. Outside an update each is sent at once; inside, they are gathered into the
     // one notice that describes them all (a reset when no single kind does).
@@ -108,6 +113,10 @@ struct TDbf::Impl
     qint64 recordOffset(int record) const;
     void readRecord(int record, QByteArray &out) const;
     void readBytes(int record, int offset, int length, char *out) const;
+    // Visits the records first..last in file order, read in large blocks rather than one call a
+    // record, for the passes that look at every row (visible rows, index keys).
+    void scanRecords(int first, int last,
+                     const std::function<void(int record, const char *bytes)> &visit) const;
     void writeAll(qint64 offset, const QByteArray &bytes);
     void invalidateCache(int record) const;
 
@@ -118,11 +127,12 @@ struct TDbf::Impl
 
     bool passes(char flag, const char *filterBytes) const; // deletion mark and filter
     bool recordPasses(const char *record) const;
-    bool recordPassesFromFile(int record) const;
     DbfKey keyOfField(const DbfTag &tag, const char *fieldBytes) const;
     DbfKey keyOfRecord(const DbfTag &tag, int record) const;
     bool keyLess(const DbfTag &tag, const DbfKey &a, int ra, const DbfKey &b, int rb) const;
     const DbfTag *activeTag() const;
+    // The field a tag expression reads, -1 when the expression does not fit the table.
+    int tagField(const QString &expressionText) const;
 
     void rebuildVisible();
     void rebuildVisibleRows(size_t from);            // positions of visible[from...]

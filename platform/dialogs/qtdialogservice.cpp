@@ -94,14 +94,30 @@ DialogService::Button QtDialogService::messageDlg(const QString &text, DlgType t
     return showBox(text, dlgCaption(type), icon, buttons);
 }
 
+namespace {
+
+// The program's own file dialog (the same on every desktop, in the program's language), wide
+// enough for the detail view to show sizes and dates whole. A name typed without an extension
+// takes the default one, when opening as when saving.
+void setUpFileDialog(QFileDialog &dialog, const DialogService::FileRequest &request)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(std::max(dialog.width(), 900), std::max(dialog.height(), 520));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+}
+
+} // namespace
+
 std::optional<QString> QtDialogService::openFile(const FileRequest &request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory,
                        request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+    setUpFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -118,10 +134,8 @@ std::optional<DialogService::FileChoice> QtDialogService::saveFileChoice(const F
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory,
                        request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(request.defaultSuffix);
+    setUpFileDialog(dialog, request);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QStringList filters = request.filter.split(QStringLiteral(";;"));

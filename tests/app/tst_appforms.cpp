@@ -1,10 +1,13 @@
 #include "app/about/tform6.h"
 #include "app/help/manual.h"
 #include "app/logo/tform5.h"
+#include "app/start/translation.h"
 #include "platform/shared/apperror.h"
 #include "platform/sysinfo/sysinfo.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -109,6 +112,7 @@ private slots:
     void manualErrors();
     void manualIsRtfForTheOperator_data();
     void manualIsRtfForTheOperator();
+    void qtDialogsSpeakRussian();
 };
 
 void TestAppForms::aboutBoxShowsVersion_data()
@@ -253,6 +257,18 @@ void TestAppForms::manualIsRtfForTheOperator()
     }
     QCOMPARE(depth, 0);
     QVERIFY2(rtfText(rtf).contains(phrase), qPrintable(phrase));
+}
+
+void TestAppForms::qtDialogsSpeakRussian()
+{
+    QVERIFY(installRussianTranslation());
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Сохранить"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(dialog.findChild<QLabel *>("fileNameLabel")->text().isEmpty(), false);
+    QVERIFY(!dialog.findChild<QLabel *>("fileNameLabel")->text().contains("File name"));
 }
 
 QTEST_MAIN(TestAppForms)

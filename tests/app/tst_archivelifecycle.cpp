@@ -11,6 +11,7 @@
 #include "platform/registry/registrykey.h"
 #include "platform/shared/apperror.h"
 #include "platform/shared/sharedstate.h"
+#include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testimage.h"
 #include "tests/support/testworkspace.h"
@@ -132,7 +133,7 @@ void TestArchiveLifecycle::cancelledCreateLeavesNoArchive()
     QFETCH(bool, chooseFile);
     const QString previous = makeTestArchive(m_dir->path(), "old.db", bothKinds());
     const QString target = m_dir->filePath("new.db");
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(previous);
     dialogs.answer(chooseFile ? QVariant(target) : QVariant());
     Window w;
@@ -144,6 +145,8 @@ void TestArchiveLifecycle::cancelledCreateLeavesNoArchive()
         receptionShown = Form2->isVisible();
         Form2->Button1->click();
     });
+    if (chooseFile)
+        dialogs.showNextWindow();
     w.form.N2->trigger();
 
     QCOMPARE(receptionShown, chooseFile);
@@ -163,7 +166,7 @@ void TestArchiveLifecycle::cancelledCreateLeavesNoArchive()
 
 void TestArchiveLifecycle::failedCreateLeavesNoArchive()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     Window w;
     receiveInProcess(deviceImageOf({{100, 50, 0, 1, {}, QDateTime({2011, 3, 9}, {14, 30, 5})}}));
     QVERIFY_THROWS_EXCEPTION(AppError, w.form.Create_DB(m_dir->filePath("missing/new.db")));
@@ -176,7 +179,7 @@ void TestArchiveLifecycle::failedCreateLeavesNoArchive()
 void TestArchiveLifecycle::cancelledOpenKeepsTheArchive()
 {
     const QString path = makeTestArchive(m_dir->path(), "bridge.db", bothKinds());
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     dialogs.answer(QVariant());
     Window w;
@@ -224,9 +227,10 @@ void TestArchiveLifecycle::openingRefused()
         path = makeTestArchive(other, "bad.db", {row});
     }
     const QByteArray before = fileBytes(path);
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(previous);
     dialogs.answer(path);
+    dialogs.answer(DialogService::Button::Ok);
     Window w;
     w.form.N3->trigger();
     w.form.N3->trigger();
@@ -288,7 +292,7 @@ void TestArchiveLifecycle::openingSetsCaptionAndDeviceType()
     QFETCH(QList<TestRow>, rows);
     QFETCH(int, deviceType);
     const QString path = makeTestArchive(m_dir->path(), "bridge.db", rows);
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     DeviceTypeCode = 99;
     TablesModified = true;
@@ -322,7 +326,7 @@ void TestArchiveLifecycle::closeAsksOnlyAfterAnEdit()
 {
     QFETCH(bool, edit);
     const QString path = makeTestArchive(m_dir->path(), "bridge.db", bothKinds());
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     dialogs.answer(DialogService::Button::No);
     Window w;
@@ -383,7 +387,9 @@ void TestArchiveLifecycle::importWindowSteps()
     receiveInProcess(deviceImageOf(image, announced), quint8(typeCode));
     // An adhesion row is there already; the import must not hide it.
     const QString path = makeTestArchive(m_dir->path(), "a.db", {{0, 1.0, 1.0, 1}});
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
+    if (!warning.isEmpty())
+        dialogs.answer(DialogService::Button::Ok);
     Window w;
     openTestArchive(*w.form.Dbf1, path);
     w.form.PageControl1->setCurrentWidget(w.form.TabSheet1);
@@ -417,13 +423,12 @@ void TestArchiveLifecycle::importOnClosedTableDoesNothing()
     QCOMPARE(w.form.Dbf1->Filter(), QStringLiteral("NB_TYPE=0"));
 }
 
-// After the first opening of the run the figures cover every row of both kinds while N counts
-// the rows of the shown tab; two selected rows show their own figures, one selected row the
-// table's again.
+// The figures describe the rows of the shown tab, N counts them; two selected rows show their own
+// figures, one selected row the tab's again.
 void TestArchiveLifecycle::footersFollowTheSelection()
 {
     const QString path = makeTestArchive(m_dir->path(), "a.db", bothKinds());
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     Window w;
     QCOMPARE(w.form.tableStatistics(), TableStatistics{});
@@ -431,26 +436,29 @@ void TestArchiveLifecycle::footersFollowTheSelection()
     TDBGridPro &grid = *w.form.DBGridPro1;
     QCOMPARE(w.form.PageControl1->currentWidget(), w.form.TabSheet1);
 
-    const QString allP = QStringLiteral("1,5/7,7/12,35");
-    const QString allR = QStringLiteral("0/2,4/4");
-    QCOMPARE(footer(grid, "P"), allP);
-    QCOMPARE(footer(grid, "R"), allR);
-    QCOMPARE(footer(grid, "N"), QStringLiteral("2"));
-    QCOMPARE(footer(*w.form.DBGridPro2, "P"), allP);
-
-    grid.SelectRecord(1);
-    grid.SelectRecord(2);
-    QCOMPARE(footer(grid, "P"), QStringLiteral("10/11,2/12,35"));
+    const QString tabP = QStringLiteral("10/11,2/12,35");
+    QCOMPARE(footer(grid, "P"), tabP);
     QCOMPARE(footer(grid, "R"), QStringLiteral("2/2,8/3,5"));
     QCOMPARE(footer(grid, "N"), QStringLiteral("2"));
-    grid.SelectRecord(2, false);
-    QCOMPARE(footer(grid, "P"), allP);
+
+    grid.SelectRecord(2);
+    grid.SelectRecord(1);
+    QCOMPARE(footer(grid, "P"), tabP);
+    QCOMPARE(footer(grid, "N"), QStringLiteral("2"));
+    grid.SelectRecord(1, false);
+    QCOMPARE(footer(grid, "P"), tabP);
+
+    // The pull-off tab: its own rows, an empty R counting as 0.
+    w.form.PageControl1->setCurrentWidget(w.form.TabSheet2);
+    QCOMPARE(footer(*w.form.DBGridPro2, "P"), QStringLiteral("1,5/4,3/7,1"));
+    QCOMPARE(footer(*w.form.DBGridPro2, "R"), QStringLiteral("0/2/4"));
+    QCOMPARE(footer(*w.form.DBGridPro2, "N"), QStringLiteral("2"));
 }
 
 void TestArchiveLifecycle::footersAfterDeletion()
 {
     const QString path = makeTestArchive(m_dir->path(), "a.db", bothKinds());
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
     Window w;
     w.form.N3->trigger();

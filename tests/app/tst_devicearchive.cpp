@@ -13,6 +13,7 @@
 #include "platform/shared/sharedstate.h"
 #include "tests/support/dbfreadrows.h"
 #include "tests/support/simulator.h"
+#include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testimage.h"
 #include "tests/support/testworkspace.h"
@@ -220,8 +221,9 @@ void TestDeviceArchive::createFromTheInstrument()
 {
     QVERIFY(serve(deviceImageOf(firstDownload())));
     const QString path = m_dir->filePath("объект.db");
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
+    dialogs.showNextWindow();
     Window w;
     w.form.DBGridPro2->Columns().Items(8)->SetCaption("x");
     w.trigger(w.form.N2);
@@ -363,8 +365,9 @@ void TestDeviceArchive::appendInTheWindow()
 {
     QVERIFY(serve(deviceImageOf(firstDownload())));
     const QString path = m_dir->filePath("объект.db");
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
+    dialogs.showNextWindow();
     Window w;
     w.trigger(w.form.N2);
     QCOMPARE(w.form.Dbf1->RecordCount(), 3);
@@ -372,6 +375,7 @@ void TestDeviceArchive::appendInTheWindow()
 
     QVERIFY(serve(deviceImageOf(secondDownload())));
     dialogs.clear();
+    dialogs.showNextWindow();
     w.trigger(w.form.N4);
     QVERIFY(dialogs.shown().isEmpty()); // the open archive takes the download
     QCOMPARE(Form2->result(), 1);
@@ -387,6 +391,8 @@ void TestDeviceArchive::appendInTheWindow()
 
     // Again: the instrument holds nothing newer now.
     const QByteArray archive = fileBytes(path);
+    dialogs.showNextWindow();
+    dialogs.answer(DialogService::Button::Ok);
     w.trigger(w.form.N4);
     QCOMPARE(dialogs.shown().size(), 1);
     QCOMPARE(dialogs.shown().at(0).kind, Kind::MessageDlg);
@@ -405,8 +411,10 @@ void TestDeviceArchive::appendPassesOverAnImpossibleDate()
     impossible.date = QStringLiteral("31.02.2011");
     const QString path = makeTestArchive(m_dir->path(), "a.db", {impossible});
     QVERIFY(serve(deviceImageOf(secondDownload())));
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
+    dialogs.showNextWindow();
+    dialogs.answer(DialogService::Button::Ok);
     Window w;
     w.trigger(w.form.N4); // no archive open: the open dialog first
 

@@ -7,6 +7,8 @@
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/registry/registrykey.h"
 #include "platform/shared/sharedstate.h"
+#include "tables/statistics.h"
+#include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testworkspace.h"
 
@@ -85,6 +87,8 @@ private slots:
     void tabsFollowTheArchive_data();
     void tabsFollowTheArchive();
     void switchingTabsSetsTheFilter();
+    void footersDescribeTheShownTab_data();
+    void footersDescribeTheShownTab();
     void aboutAndHelpCommands();
     void exitClosesLikeTheWindow_data();
     void exitClosesLikeTheWindow();
@@ -109,7 +113,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::firstStart()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     QCOMPARE(form.registry().readString(RegistryKey::DefaultDir), QDir::currentPath());
     // Written at once, not only when the window closes.
@@ -309,9 +313,63 @@ void TestMainWindow::switchingTabsSetsTheFilter()
     QVERIFY(!form.PageControl1->isVisible());
 }
 
+void TestMainWindow::footersDescribeTheShownTab_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("pullOff"); // the tab shown afterwards
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("pMin");
+    QTest::addColumn<double>("pMean");
+    QTest::addColumn<double>("pMax");
+    // 15 adhesion rows with P 11…25, then 5 pull-off rows with P 26…30.
+    QTest::newRow("open") << "open" << false << 15 << 11.0 << 18.0 << 25.0;
+    QTest::newRow("save") << "save" << false << 15 << 11.0 << 18.0 << 25.0;
+    QTest::newRow("tab switch") << "tab" << true << 5 << 26.0 << 28.0 << 30.0;
+    QTest::newRow("delete") << "delete" << false << 14 << 12.0 << 18.5 << 25.0;
+    QTest::newRow("renumber") << "renumber" << false << 15 << 11.0 << 18.0 << 25.0;
+}
+
+void TestMainWindow::footersDescribeTheShownTab()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, pullOff);
+    QFETCH(int, rows);
+    QFETCH(double, pMin);
+    QFETCH(double, pMean);
+    QFETCH(double, pMax);
+    StrictDialogs dialogs;
+    TForm1 form;
+    form.show();
+    // A pull-off archive first, so that its filter is in force when the next one opens.
+    QVERIFY(QDir(m_dir->path()).mkdir("x"));
+    const QString pullOffOnly = makeArchive(m_dir->filePath("x"), 0, 7);
+    form.Open_DB(pullOffOnly);
+    form.Open_DB(makeArchive(m_dir->path(), 15, 5));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    if (command == "save")
+        form.N5->trigger();
+    else if (command == "tab")
+        form.PageControl1->setCurrentWidget(form.TabSheet2);
+    else if (command == "delete")
+        form.N34->trigger();
+    else if (command == "renumber")
+        form.N37->trigger();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(form.PageControl1->currentWidget() == form.TabSheet2, pullOff);
+    TDBGridPro &grid = pullOff ? *form.DBGridPro2 : *form.DBGridPro1;
+    const auto footer = [&](const char *field) {
+        return grid.Columns().FindByFieldName(QString::fromLatin1(field))->FooterText();
+    };
+    QCOMPARE(footer("N"), QString::number(rows));
+    QCOMPARE(footer("P"), statisticText(pMin, pMean, pMax));
+    QCOMPARE(footer("R"), statisticText(2.5, 2.5, 2.5));
+    QVERIFY(dialogs.shown().isEmpty());
+}
+
 void TestMainWindow::aboutAndHelpCommands()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     Form6 = new Tform6(&form);
     bool aboutShown = false;
@@ -319,6 +377,7 @@ void TestMainWindow::aboutAndHelpCommands()
         aboutShown = QApplication::activeModalWidget() == Form6 && Form6->isVisible();
         Form6->Button1->click();
     });
+    dialogs.showNextWindow();
     form.N26->trigger();
     QVERIFY(aboutShown);
     QVERIFY(!Form6->isVisible());
@@ -326,6 +385,7 @@ void TestMainWindow::aboutAndHelpCommands()
     Form6 = nullptr;
 
     // No manual lies beside the test program: the help command reports it and the program goes on.
+    dialogs.answer(DialogService::Button::Ok);
     form.ToolButton6->trigger();
     QCOMPARE(dialogs.shown().size(), 1);
     QVERIFY(dialogs.shown().at(0).text.startsWith(
@@ -348,7 +408,7 @@ void TestMainWindow::exitClosesLikeTheWindow()
     QFETCH(bool, edit);
     QFETCH(int, answer);
     QFETCH(QString, comment);
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     if (answer)
         dialogs.answer(static_cast<DialogService::Button>(answer));
     TForm1 form;
@@ -408,8 +468,9 @@ void TestMainWindow::exitClosesLikeTheWindow()
 
 void TestMainWindow::failedCloseKeepsTheWindow()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(DialogService::Button::Yes);
+    dialogs.answer(DialogService::Button::Ok);
     TForm1 form;
     form.show();
     const QString archive = makeArchive(m_dir->path(), 1, 0);
@@ -433,7 +494,7 @@ void TestMainWindow::failedCloseKeepsTheWindow()
 
 void TestMainWindow::programStartsWithTheSplash()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     bool splashAlone = false; // the splash showed while the main window did not
     bool splashGone = false;  // when the main window showed, the splash no longer existed
     QTimer watch;
@@ -457,7 +518,7 @@ void TestMainWindow::programStartsWithTheSplash()
 
 void TestMainWindow::programOpensTheArchiveItIsGiven()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     const QString archive = makeArchive(m_dir->path(), 0, 2);
     QString caption;
     bool open = false;

@@ -5,6 +5,7 @@
 #include "platform/registry/registrykey.h"
 #include "platform/shared/sharedstate.h"
 #include "tables/statistics.h"
+#include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testworkspace.h"
 
@@ -76,7 +77,7 @@ void TestRowCommandHandlers::openInWindow(TForm1 &form)
 
 void TestRowCommandHandlers::colourDialogColoursCurrentColumn()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     // With no archive open the dialog does not even open.
     form.N17Click();
@@ -110,7 +111,7 @@ void TestRowCommandHandlers::colourDialogColoursCurrentColumn()
 
 void TestRowCommandHandlers::deleteAndRenumberOnShownTab()
 {
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     TForm1 form;
     openInWindow(form);
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);

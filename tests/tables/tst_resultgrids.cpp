@@ -28,6 +28,8 @@ private slots:
     void settingsOfTheGrids();
     void titleClicksSortThroughTag();
     void ctrlClickReturnsToFileOrder();
+    void dateTitleSortsByCalendar();
+    void failedSortKeepsOrderAndMarks();
     void sortedGridOrdersTheOtherTab();
     void removeSortingAndClosedTable();
     void firstOpeningWritesAlignedDefault_data();
@@ -266,6 +268,47 @@ void TestResultGrids::titleClicksSortThroughTag()
     QCOMPARE(m_pullOff->Columns().FindByFieldName("P")->TitleState(), TTitleState::tsUp);
     QCOMPARE(shownN(*m_pullOff), QList<int>({3, 2, 1}));
     QVERIFY(m_dialogs->shown().isEmpty());
+}
+
+void TestResultGrids::dateTitleSortsByCalendar()
+{
+    openArchive();
+    m_table->SetFilter("NB_TYPE=1");
+    const QStringList dates = {"29.08.2025", "27.06.2020", "26.01.2022",
+                               "03.12.2020", "15.03.2012", "27.06.2020"};
+    for (int i = 0; i < dates.size(); ++i) {
+        m_table->Append();
+        m_table->FieldByName("N")->SetAsInteger(10 + i);
+        m_table->FieldByName("NB_TYPE")->SetAsInteger(1);
+        m_table->FieldByName("DATE")->SetAsString(dates[i]);
+        m_table->Post();
+    }
+    // The rows without a date (N 1…3) come first when ascending; equal dates keep file order.
+    clickTitle(*m_pullOff, "DATE");
+    QCOMPARE(shownN(*m_pullOff), QList<int>({10, 12, 13, 11, 15, 14, 1, 2, 3}));
+    clickTitle(*m_pullOff, "DATE");
+    QCOMPARE(shownN(*m_pullOff), QList<int>({1, 2, 3, 14, 11, 15, 13, 12, 10}));
+
+    // The production index holds the calendar key: a fresh opening orders the same way.
+    m_table->Close();
+    m_table->Open();
+    m_table->SetIndexName("tab2");
+    QCOMPARE(shownN(*m_pullOff), QList<int>({1, 2, 3, 14, 11, 15, 13, 12, 10}));
+}
+
+void TestResultGrids::failedSortKeepsOrderAndMarks()
+{
+    openArchive();
+    m_table->SetFilter("NB_TYPE=1");
+    // A folder in the index file's place: the tag cannot be written.
+    QVERIFY(QDir(m_dir->path()).mkdir("archive.mdx"));
+    clickTitle(*m_pullOff, "P");
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().at(0).icon, DialogService::Icon::Error);
+    QCOMPARE(m_pullOff->Columns().FindByFieldName("P")->TitleState(), TTitleState::tsNone);
+    QCOMPARE(m_table->IndexName(), QString());
+    QVERIFY(m_table->IndexTags().isEmpty());
+    QCOMPARE(shownN(*m_pullOff), QList<int>({1, 2, 3}));
 }
 
 void TestResultGrids::ctrlClickReturnsToFileOrder()

@@ -1,11 +1,16 @@
+#include "platform/dialogs/qtdialogservice.h"
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/guard/commandguard.h"
 #include "platform/registry/registrykey.h"
 #include "platform/shared/apperror.h"
 #include "platform/shared/sharedstate.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestPlatformBasics : public QObject
@@ -17,6 +22,7 @@ private slots:
     void registryKeepsValuesAcrossOpenings();
     void scriptedDialogsAnswerInOrder();
     void strictDialogsReportWhatNobodyAnswered();
+    void openDialogTakesTheDefaultExtension();
 };
 
 void TestPlatformBasics::guardShowsEscapingErrorAndGoesOn()
@@ -106,6 +112,27 @@ void TestPlatformBasics::strictDialogsReportWhatNobodyAnswered()
     QVERIFY(!progress->step(3));
     QVERIFY(progress->cancelled());
     QCOMPARE(dialogs.progressSteps(), QList<int>({1, 2, 3}));
+}
+
+void TestPlatformBasics::openDialogTakesTheDefaultExtension()
+{
+    QTemporaryDir dir;
+    QFile bridge(dir.filePath("bridge.db"));
+    QVERIFY(bridge.open(QIODevice::WriteOnly));
+    bridge.close();
+    QtDialogService service;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        width = dialog->width();
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText("bridge");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const std::optional<QString> chosen =
+        service.openFile({"Открыть", "Базы данных (*.db)", dir.path(), {}, "db"});
+    QCOMPARE(chosen.value_or(QString()), dir.filePath("bridge.db"));
+    QVERIFY(width >= 900);
 }
 
 QTEST_MAIN(TestPlatformBasics)

@@ -1,0 +1,33 @@
+#include "bench/support/bencharchive.h"
+
+#include "archive/schema/archiveschema.h"
+#include "platform/dbf/tdbf.h"
+
+#include <QDir>
+
+QString writeBenchArchive(const QString &dir, const QString &fileName, int rows, int nbType)
+{
+    TDbf table;
+    table.SetFieldDefs(archiveFieldDefs());
+    table.SetFilePath(dir);
+    table.SetTableName(fileName);
+    table.CreateTable();
+    table.Open();
+    for (int i = 1; i <= rows; ++i) {
+        table.Append();
+        table.FieldByName("N")->SetAsInteger(i);
+        table.FieldByName("DATE")->SetAsString("15.03.2012");
+        table.FieldByName("TIME")->SetAsString("10:20:30");
+        table.FieldByName("DEV_TYPE")->SetAsInteger(80);
+        table.FieldByName("NB_TYPE")->SetAsInteger(nbType);
+        table.FieldByName("P")->SetAsFloat(100 + i % 97 * 0.37);
+        table.FieldByName("R")->SetAsFloat(20 + i % 13 * 0.5);
+        table.FieldByName("P100")->SetAsFloat(i % 50 * 1.5);
+        table.FieldByName("D100")->SetAsFloat(0.1);
+        for (int n = 1; n <= 60; ++n)
+            table.FieldByName(archiveReadingField('P', n))->SetAsFloat(n * 1.25 + i % 7);
+        table.Post();
+    }
+    table.Close();
+    return QDir(dir).filePath(fileName);
+}

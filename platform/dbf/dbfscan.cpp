@@ -1,0 +1,23 @@
+// Reading many records in one call: a pass over every row costs a few hundred reads, not one
+// read per row.
+
+#include "platform/dbf/tdbfimpl.h"
+
+namespace {
+constexpr int BlockBytes = 256 * 1024;
+}
+
+void TDbf::Impl::scanRecords(int first, int last,
+                             const std::function<void(int record, const char *bytes)> &visit) const
+{
+    const int length = layout.recordLength;
+    const int perBlock = std::max(1, BlockBytes / length);
+    QByteArray block;
+    for (int start = first; start <= last; start += perBlock) {
+        const int count = std::min(perBlock, last - start + 1);
+        block.resize(qsizetype(count) * length);
+        readBytes(start, 0, int(block.size()), block.data());
+        for (int i = 0; i < count; ++i)
+            visit(start + i, block.constData() + qsizetype(i) * length);
+    }
+}
