@@ -127,6 +127,7 @@ void TDbf::Impl::open()
                 QStringLiteral("Файл «%1» записан в неизвестной кодировке (языковой драйвер 0x%2)")
                     .arg(shownPath())
                     .arg(layout.languageDriver, 2, 16, QLatin1Char('0')));
+        repairNotice.clear();
         mendRows(size);
         bindFields();
         filterField = -1;
@@ -160,12 +161,12 @@ void TDbf::Impl::open()
 
 // The rows the file holds, whatever its count says. Whole rows after the counted ones (a write
 // stopped between the row and the count, or a count lowered by damage) are taken back when they
-// read as rows; a partial row at the end (a write cut short) is cut off. A file opened for
-// writing is mended at once, so that it matches its header again; the user is told what was
-// taken back or cut off.
+// read as rows; a row after the count that does not read is not the engine's to drop or
+// overwrite, so the file is refused. A partial row at the end (a write cut short) is dropped. A
+// file opened for writing is mended at once, so that it matches its header again; the user is
+// told what was taken back or dropped.
 void TDbf::Impl::mendRows(qint64 size)
 {
-    repairNotice.clear();
     const qint64 rowBytes = size - layout.headerLength;
     const qint64 complete = std::min<qint64>(rowBytes / layout.recordLength, INT_MAX - 1);
     const qint64 counted = std::min<qint64>(layout.headerRecordCount, complete);
@@ -187,6 +188,7 @@ void TDbf::Impl::mendRows(qint64 size)
         throw DbfError(DbfError::Code::InputOutput,
                        QStringLiteral("Не удалось прочитать файл «%1»: %2")
                            .arg(shownPath(), io->errorString()));
+    const bool torn = tail > 1 || (tail == 1 && last != kDbfEof);
     QStringList told;
     if (complete > counted)
         told << QStringLiteral(
@@ -198,15 +200,21 @@ void TDbf::Impl::mendRows(qint64 size)
                     .arg(shownPath())
                     .arg(layout.headerRecordCount)
                     .arg(complete);
-    if (tail > 1 || (tail == 1 && last != kDbfEof))
-        told << QStringLiteral("Файл «%1»: отрезан неполный конец (%2 байт), остаток прерванной "
-                               "записи.")
+    if (torn)
+        told << QStringLiteral("Файл «%1»: неполный конец (%2 байт), остаток прерванной записи, "
+                               "отброшен.")
                     .arg(shownPath())
                     .arg(tail);
     repairNotice = told.join(QLatin1Char('\n'));
-    const bool sound = qint64(layout.headerRecordCount) == complete && tail == 1 && last == kDbfEof;
-    if (sound || !io->writable())
-        return;
+    const bool sealed = qint64(layout.headerRecordCount) == complete && tail == 1 && !torn;
+    if (!sealed && io->writable())
+        sealRows();
+}
+
+// Cuts the file after its whole rows, ends it with the end-of-file byte and counts the rows in
+// the header. The rows stay first: a crash in between leaves a file the next open mends again.
+void TDbf::Impl::sealRows()
+{
     const qint64 end = recordOffset(physicalCount + 1);
     if (!io->truncate(end))
         throw DbfError(DbfError::Code::InputOutput,

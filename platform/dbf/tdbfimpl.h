@@ -107,6 +107,7 @@ struct TDbf::Impl
     QString shownPath() const;
     void open();
     void mendRows(qint64 size);
+    void sealRows();
     void close();
     void create(bool replace);
 

@@ -260,8 +260,9 @@ void TestArchiveLifecycle::openingTellsWhatWasMended()
         QVERIFY(file.seek(4));
         QVERIFY(file.write(QByteArray("\x01\0\0\0", 4)) == 4);
     }
-    ScriptedDialogService dialogs;
+    StrictDialogs dialogs;
     dialogs.answer(path);
+    dialogs.answer(DialogService::Button::Ok);
     dialogs.answer(path);
     Window w;
     w.form.N3->trigger();

@@ -414,7 +414,6 @@ void TestDeviceArchive::appendPassesOverAnImpossibleDate()
     StrictDialogs dialogs;
     dialogs.answer(path);
     dialogs.showNextWindow();
-    dialogs.answer(DialogService::Button::Ok);
     Window w;
     w.trigger(w.form.N4); // no archive open: the open dialog first
 

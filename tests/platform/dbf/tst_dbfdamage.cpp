@@ -249,11 +249,11 @@ private slots:
         QTest::newRow("row after the count, no end byte")
             << unsealed << 3 << QStringLiteral("не учтенных в заголовке: 1");
         QTest::newRow("torn row at the end")
-            << g.chopped(1) + fourth << 3 << QStringLiteral("отрезан неполный конец (10 байт)");
+            << g.chopped(1) + fourth << 3 << QStringLiteral("неполный конец (10 байт)");
         QTest::newRow("counted row torn") << g.left(kHeader + 2 * kRecord + 20) << 2
-                                          << QStringLiteral("отрезан неполный конец (20 байт)");
+                                          << QStringLiteral("неполный конец (20 байт)");
         QTest::newRow("junk instead of the end byte")
-            << g.chopped(1) + 'x' << 3 << QStringLiteral("отрезан неполный конец (1 байт)");
+            << g.chopped(1) + 'x' << 3 << QStringLiteral("неполный конец (1 байт)");
         QTest::newRow("no end byte") << g.chopped(1) << 3 << QString();
     }
 
