@@ -21,7 +21,6 @@ int runAppend(const QStringList &arguments)
         parseDeviceArguments(arguments, {}, QStringLiteral("файл архива"), problem);
     if (!args)
         return usageError(Name, problem);
-    useDevicePorts(*args);
 
     TDbf table;
     try {
@@ -31,7 +30,7 @@ int runAppend(const QStringList &arguments)
         tellOpenFailure(error);
         return 1;
     }
-    if (!receiveDeviceImage(args->silenceSeconds))
+    if (!receiveDeviceImage(*args))
         return 1;
     try {
         const ImportOutcome outcome = importAndClose(table, true);

@@ -69,19 +69,12 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
     return parsed;
 }
 
-void useDevicePorts(const DeviceCommandArguments &arguments)
-{
-    if (!arguments.com1.isEmpty())
-        qputenv("LK7_COM1", arguments.com1.toLocal8Bit());
-    if (!arguments.com2.isEmpty())
-        qputenv("LK7_COM2", arguments.com2.toLocal8Bit());
-}
-
-bool receiveDeviceImage(int silenceSeconds)
+bool receiveDeviceImage(const DeviceCommandArguments &arguments)
 {
     ProgressLine progress;
     HeadlessReception reception;
-    reception.setSilenceLimit(silenceSeconds);
+    reception.setPortDevices(arguments.com1, arguments.com2);
+    reception.setSilenceLimit(arguments.silenceSeconds);
     reception.onStatus = [&](const QString &text) {
         progress.end();
         err() << text << Qt::endl;

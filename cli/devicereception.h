@@ -27,15 +27,12 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
                                                            const QString &fileKind,
                                                            QString &problem);
 
-// Maps COM1 and COM2 to the devices given on the command line (the port names resolve through
-// the environment first).
-void useDevicePorts(const DeviceCommandArguments &arguments);
-
 // The reception of "Создать" without a window: status and progress on stderr, the instrument's
 // type, version and record count on stdout. On a refusal or a cancel prints why and returns
-// false; on success DeviceImage holds the memory image. The reception fails after silenceSeconds
-// without a character while the instrument owes a frame (0: it waits).
-bool receiveDeviceImage(int silenceSeconds);
+// false; on success DeviceImage holds the memory image. COM1 and COM2 are the devices given on
+// the command line (a port not given resolves as the program resolves it); the reception fails
+// after the --timeout seconds without a character while the instrument owes a frame.
+bool receiveDeviceImage(const DeviceCommandArguments &arguments);
 
 // The import that follows a reception: the records of DeviceImage into the open archive (only the
 // newer ones when appending), the archive closed, and a download that was cut short reported on

@@ -44,10 +44,9 @@ int runReceive(const QStringList &arguments)
         parseDeviceArguments(arguments, {Force}, QStringLiteral("файл архива"), problem);
     if (!args)
         return usageError(Name, problem);
-    useDevicePorts(*args);
     if (!canCreate(args->file, args->flags.contains(Force)))
         return 1;
-    if (!receiveDeviceImage(args->silenceSeconds))
+    if (!receiveDeviceImage(*args))
         return 1;
     try {
         TDbf table;

@@ -1,5 +1,7 @@
 #include "device/receive/headlessreception.h"
 
+#include "platform/commport/portnames.h"
+
 #include <QEventLoop>
 
 HeadlessReception::HeadlessReception(QObject *parent) : QObject(parent), m_protocol(*this)
@@ -16,6 +18,12 @@ HeadlessReception::HeadlessReception(QObject *parent) : QObject(parent), m_proto
     });
     m_silence.setSingleShot(true);
     connect(&m_silence, &QTimer::timeout, this, [this] { m_protocol.silentFor(m_silenceLimit); });
+}
+
+void HeadlessReception::setPortDevices(const QString &com1, const QString &com2)
+{
+    m_port.setDeviceFor(Com1PortName, com1);
+    m_port.setDeviceFor(Com2PortName, com2);
 }
 
 // The silence clock restarts with every delivery while the instrument owes a frame.

@@ -29,6 +29,9 @@ public:
     // Seconds of silence while a frame is owed after which the reception fails; 0 waits for
     // ever, as the dialog does.
     void setSilenceLimit(int seconds) { m_silenceLimit = seconds; }
+    // The devices of COM1 and COM2 for this reception; an empty one resolves as the program
+    // resolves its port names.
+    void setPortDevices(const QString &com1, const QString &com2);
 
     std::function<void(const QString &text)> onStatus;
     std::function<void(const QString &type, const QString &version, const QString &recordCount)>

@@ -21,11 +21,19 @@ void TCommPortDriver::setPortName(const QString &name)
         m_portName = name;
 }
 
+void TCommPortDriver::setDeviceFor(const QString &portName, const QString &device)
+{
+    if (device.isEmpty())
+        m_devices.remove(portName);
+    else
+        m_devices.insert(portName, device);
+}
+
 bool TCommPortDriver::open()
 {
     if (isOpen())
         return true;
-    m_systemPortName = resolvePortName(m_portName);
+    m_systemPortName = m_devices.value(m_portName, resolvePortName(m_portName));
     m_port.setPortName(m_systemPortName);
     // Bytes beyond the input buffer stay in the system's queue until the next poll.
     m_port.setReadBufferSize(InBufSize);
