@@ -3,8 +3,10 @@
 #include "platform/shared/apperror.h"
 
 #include <QTextCodec>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -137,4 +139,34 @@ std::optional<double> dbfParseUserNumber(const QString &text)
 {
     const QByteArray t = text.trimmed().toLatin1().replace(',', '.');
     return parseNumberText(t.constData(), int(t.size()));
+}
+
+namespace {
+
+bool fieldReads(const DbfFieldLayout &f, const char *p)
+{
+    if (dbfIsBlank(p, f.length))
+        return true;
+    switch (f.type) {
+    case 'N':
+    case 'F':
+        return dbfParseNumber(p, f.length) ||
+               std::all_of(p, p + f.length, [](char c) { return c == '*'; });
+    case 'D':
+        return std::all_of(p, p + f.length, [](char c) { return c >= '0' && c <= '9'; });
+    case 'L':
+        return std::memchr("?YyNnTtFf", *p, 9) != nullptr;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+bool dbfRecordReads(const DbfLayout &layout, const char *record)
+{
+    if (record[0] != kDbfLive && record[0] != kDbfDeleted)
+        return false;
+    return std::all_of(layout.fields.begin(), layout.fields.end(),
+                       [&](const DbfFieldLayout &f) { return fieldReads(f, record + f.offset); });
 }

@@ -33,6 +33,10 @@ const char *const Usage =
     "                        oversize, zero-count, count-exceeds\n"
     "  --ident-malformed KIND  defect of the identification frame: odd, empty, no-start,\n"
     "                        bad-char\n"
+    "  --stall-after N       send only the first N characters of the data frame, then\n"
+    "                        stay silent\n"
+    "  --hang-up-after N     send only the first N characters of the data frame, then\n"
+    "                        close the pseudo-terminal and exit (an unplugged adapter)\n"
     "  --verbose             log the requests on stderr\n"
     "  --stay                keep serving when the starting process or its terminal ends\n";
 
@@ -82,6 +86,8 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
         Rate,
         Malformed,
         IdentMalformed,
+        StallAfter,
+        HangUpAfter,
         Verbose,
         Stay,
         Help
@@ -103,6 +109,8 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
         {"rate", required_argument, nullptr, Rate},
         {"malformed", required_argument, nullptr, Malformed},
         {"ident-malformed", required_argument, nullptr, IdentMalformed},
+        {"stall-after", required_argument, nullptr, StallAfter},
+        {"hang-up-after", required_argument, nullptr, HangUpAfter},
         {"verbose", no_argument, nullptr, Verbose},
         {"stay", no_argument, nullptr, Stay},
         {"help", no_argument, nullptr, Help},
@@ -187,6 +195,13 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
             if (!identDefects.count(optarg))
                 return bad("unknown --ident-malformed kind");
             o.identMalformed = optarg;
+            break;
+        case StallAfter:
+        case HangUpAfter:
+            if (!toInt(optarg, 0, 1 << 20, v))
+                return bad("--stall-after and --hang-up-after need a character count");
+            o.dataCut = int(v);
+            o.hangUp = c == HangUpAfter;
             break;
         case Verbose:
             o.verbose = true;
