@@ -419,11 +419,13 @@ void TestDeviceArchive::appendPassesOverAnImpossibleDate()
     StrictDialogs dialogs;
     dialogs.answer(path);
     dialogs.showNextWindow();
+    dialogs.answer(DialogService::Button::Ok);
     Window w;
     w.trigger(w.form.N4); // no archive open: the open dialog first
 
-    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown().size(), 2);
     QCOMPARE(dialogs.shown().at(0).kind, Kind::OpenFile);
+    QCOMPARE(dialogs.shown().at(1).text, QStringLiteral("Добавлено испытаний: 5."));
     QVERIFY(ArchiveOpen);
     QCOMPARE(w.form.DBGridPro2->View()->model()->rowCount(), 6);
     w.form.N7->trigger();
