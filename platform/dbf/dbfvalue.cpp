@@ -4,6 +4,7 @@
 
 #include <QTextCodec>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -77,6 +78,15 @@ std::optional<double> dbfParseNumber(const char *bytes, int length)
         ++begin;
     while (end > begin && isPadding(bytes[end - 1]))
         --end;
+    // Some programs store numbers with a decimal comma; they are read as the numbers they are.
+    const char *comma =
+        static_cast<const char *>(std::memchr(bytes + begin, ',', size_t(end - begin)));
+    std::array<char, 256> point;
+    if (comma && end - begin <= int(point.size())) {
+        std::copy(bytes + begin, bytes + end, point.begin());
+        point[size_t(comma - bytes - begin)] = '.';
+        return parseNumberText(point.data(), end - begin);
+    }
     return parseNumberText(bytes + begin, end - begin);
 }
 

@@ -121,14 +121,20 @@ void TDbf::Impl::open()
                     .arg(shownPath(), e.reason));
         }
         codec = dbfCodecFor(layout.languageDriver);
-        if (!codec)
-            throw DbfError(
-                DbfError::Code::Foreign,
-                QStringLiteral("Файл «%1» записан в неизвестной кодировке (языковой драйвер 0x%2)")
-                    .arg(shownPath())
-                    .arg(layout.languageDriver, 2, 16, QLatin1Char('0')));
+        // A code page the table does not name in a way we know: its texts are read in the
+        // program's own, and the user is told so once. Nothing is written for it.
+        const bool assumed = !codec;
+        if (assumed)
+            codec = dbfCodecFor(0);
         repairNotice.clear();
         mendRows(size);
+        if (assumed)
+            repairNotice += (repairNotice.isEmpty() ? QString() : QStringLiteral("\n")) +
+                            QStringLiteral("Кодовая страница файла «%1» не распознана (языковой "
+                                           "драйвер 0x%2): тексты прочитаны в кодировке "
+                                           "Windows-1251.")
+                                .arg(shownPath())
+                                .arg(layout.languageDriver, 2, 16, QLatin1Char('0'));
         bindFields();
         filterField = -1;
         if (filter) {
