@@ -14,6 +14,7 @@ const QList<Subcommand> &subcommands()
         {"append", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] ARCHIVE.db", runAppend},
         {"info", "ARCHIVE.db", runInfo},
         {"receive-image", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] OUT.bin", runReceiveImage},
+        {"xls", "[--tab pulloff|adhesion] ARCHIVE.db OUT.xls|OUT.xlsx", runXls},
     };
     return all;
 }

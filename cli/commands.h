@@ -37,3 +37,4 @@ int runReceive(const QStringList &arguments);
 int runAppend(const QStringList &arguments);
 int runInfo(const QStringList &arguments);
 int runReceiveImage(const QStringList &arguments);
+int runXls(const QStringList &arguments);

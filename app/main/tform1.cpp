@@ -442,12 +442,21 @@ void TForm1::N21Click()
         StatisticsFooters(shownGrid(), m_tableStatistics);
 }
 
-void TForm1::Excel1Click() {}
+void TForm1::Excel1Click()
+{
+    if (!ArchiveOpen)
+        return;
+    if (PageControl1->currentWidget() == TabSheet1)
+        exp2excel1();
+    else
+        exp2excel();
+}
 
 void TForm1::N37Click()
 {
     if (!ArchiveOpen)
         return;
+    DBGridPro1->CommitEdit(); // a cell being edited is posted before the rows are numbered
     RenumberRows(*Dbf1);
     // The table was closed and opened again; the footers show its figures anew.
     showTableStatistics();

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -16,6 +17,8 @@ class TDbf;
 class TDBGridPro;
 class TgpColumn;
 struct ImportOutcome;
+struct WorkbookTarget;
+enum class ExportTab;
 
 // The main window: tool bar, menus, the two result tabs and the pop-up menu of the grids. It owns
 // the archive table Dbf1 and the result grids for the whole run.
@@ -63,6 +66,9 @@ public:
     // Imports DeviceImage into the open archive (append: only the records newer than the
     // archive's pull-off rows) and leaves the window on "Вырыв" with every row shown.
     ImportOutcome flash2nira(bool append);
+    // "Экспорт в Excel" of the tab "Вырыв" and of the tab "Адгезия".
+    void exp2excel();
+    void exp2excel1();
 
     // "Файл"
     void N2Click();
@@ -129,6 +135,7 @@ private:
     // A new archive is shown: the footers of both grids as for a selection change.
     void showTableStatistics();
     void updateTableStatistics(); // find_mma for the rows shown, then the footers
+    void showArchiveCaption(const QString &fileName);
     void createMenus();
     void createToolBar();
     void createTabs();
@@ -138,6 +145,10 @@ private:
     void pageShown(int index);
     // The archive commands: enabled exactly while an archive is open.
     QList<QAction *> archiveCommands() const;
+    // The export of a tab: the save dialog, the workbook and the completion message.
+    void exportTab(ExportTab tab);
+    // Asks for the workbook's file; nothing when the user cancelled.
+    std::optional<WorkbookTarget> askWorkbookTarget();
     // The grid of the tab that is shown: DBGridPro1 for "Адгезия", DBGridPro2 for "Вырыв".
     TDBGridPro &shownGrid() const;
 

@@ -105,6 +105,9 @@ void TForm1::N4Click()
         return;
     }
     Save_DB();
+    DialogService::instance().messageDlg(addedTestsText(outcome.written),
+                                         DialogService::DlgType::Information,
+                                         DialogService::Buttons::Ok);
 }
 
 void TForm1::Create_DB(const QString &fileName, bool replace)
@@ -122,6 +125,7 @@ void TForm1::Create_DB(const QString &fileName, bool replace)
         tab_vis_en();
         LoadGridLayout(*m_registry, RegistryKey::Table1, *DBGridPro1);
         LoadGridLayout(*m_registry, RegistryKey::Table2, *DBGridPro2);
+        showArchiveCaption(fileName);
         showTableStatistics();
     } catch (...) {
         abandonArchive();
@@ -150,8 +154,7 @@ void TForm1::Open_DB(const QString &fileName)
     tab_vis_en();
     LoadGridLayout(*m_registry, RegistryKey::Table1, *DBGridPro1);
     LoadGridLayout(*m_registry, RegistryKey::Table2, *DBGridPro2);
-    setWindowTitle(QFileInfo(fileName).completeBaseName() + QStringLiteral(" - ") +
-                   ApplicationTitle);
+    showArchiveCaption(fileName);
     TablesModified = false;
     ApplyForceCaptions(*DBGridPro2);
     AlignGridColumns(*DBGridPro2);
@@ -187,6 +190,12 @@ ImportOutcome TForm1::flash2nira(bool append)
     activatePullOffPage();
     Dbf1->Refresh();
     return outcome;
+}
+
+void TForm1::showArchiveCaption(const QString &fileName)
+{
+    setWindowTitle(QFileInfo(fileName).completeBaseName() + QStringLiteral(" - ") +
+                   ApplicationTitle);
 }
 
 void TForm1::updateTableStatistics()

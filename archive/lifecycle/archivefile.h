@@ -12,6 +12,11 @@ class TDbf;
 inline const QString DamagedArchiveText = QStringLiteral("База данных повреждена !");
 // What an append says when the instrument holds no test newer than the archive's.
 inline const QString NothingNewerText = QStringLiteral("Архив уже содержит все испытания прибора.");
+// What "Дополнить" says when it has added tests.
+inline QString addedTestsText(int count)
+{
+    return QStringLiteral("Добавлено испытаний: %1.").arg(count);
+}
 
 // Closes the table, points it at path (directory and file name with extension), writes a new
 // empty archive there with the program's schema and opens it. A file of that name is replaced

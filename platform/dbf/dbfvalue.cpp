@@ -4,30 +4,37 @@
 
 #include <QTextCodec>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace {
 
-bool numberSyntax(const QByteArray &t)
+bool numberSyntax(const char *t, int size)
 {
     int i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+    if (i < size && (t[i] == '-' || t[i] == '+'))
         ++i;
     int digits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+    while (i < size && t[i] >= '0' && t[i] <= '9') {
         ++i;
         ++digits;
     }
-    if (i < t.size() && t[i] == '.') {
+    if (i < size && t[i] == '.') {
         ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+        while (i < size && t[i] >= '0' && t[i] <= '9') {
             ++i;
             ++digits;
         }
     }
-    return digits > 0 && i == t.size();
+    return digits > 0 && i == size;
+}
+
+// Spaces and NULs around a stored number are padding.
+bool isPadding(char c)
+{
+    return c == ' ' || c == '\0' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 [[noreturn]] void doesNotFit(const DbfFieldLayout &field, const QString &shown)
@@ -49,13 +56,15 @@ bool dbfIsBlank(const char *bytes, int length)
 }
 
 namespace {
-std::optional<double> parseNumberText(const QByteArray &t)
+// Parses in place: the archive's readers call this for every numeric cell they show or export.
+std::optional<double> parseNumberText(const char *t, int size)
 {
-    if (t.isEmpty() || !numberSyntax(t))
+    if (size == 0 || !numberSyntax(t, size))
         return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const char *first = t[0] == '+' ? t + 1 : t;
+    double v = 0;
+    const std::from_chars_result parsed = std::from_chars(first, t + size, v);
+    if (parsed.ec != std::errc() || parsed.ptr != t + size || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
@@ -63,7 +72,12 @@ std::optional<double> parseNumberText(const QByteArray &t)
 
 std::optional<double> dbfParseNumber(const char *bytes, int length)
 {
-    return parseNumberText(QByteArray(bytes, length).replace('\0', ' ').trimmed());
+    int begin = 0, end = length;
+    while (begin < end && isPadding(bytes[begin]))
+        ++begin;
+    while (end > begin && isPadding(bytes[end - 1]))
+        --end;
+    return parseNumberText(bytes + begin, end - begin);
 }
 
 QByteArray dbfFormatNumber(const DbfFieldLayout &field, double value)
@@ -123,7 +137,8 @@ QString dbfDecodeText(const char *bytes, int length, QTextCodec *codec)
 
 std::optional<double> dbfParseUserNumber(const QString &text)
 {
-    return parseNumberText(text.trimmed().toLatin1().replace(',', '.'));
+    const QByteArray t = text.trimmed().toLatin1().replace(',', '.');
+    return parseNumberText(t.constData(), int(t.size()));
 }
 
 namespace {

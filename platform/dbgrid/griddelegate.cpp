@@ -3,11 +3,29 @@
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
+#include <QValidator>
 
 namespace {
 constexpr int CellMargin = 3;
+
+class CodePageValidator : public QValidator
+{
+public:
+    CodePageValidator(const TDbf *table, QObject *parent) : QValidator(parent), m_table(table) {}
+    State validate(QString &input, int &) const override
+    {
+        return m_table->CanStore(input) ? Acceptable : Invalid;
+    }
+
+private:
+    const TDbf *m_table;
+};
+
 constexpr qsizetype MaxKeptTexts = 8192;
 } // namespace
 
@@ -96,9 +114,36 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         // A text longer than its field would be cut when stored; the editor takes no more.
         const TField *field =
             m_grid->DataSet()->FindField(m_grid->Columns()[index.column()]->FieldName());
-        if (field && field->DataType() == TFieldType::ftString)
+        if (field && field->DataType() == TFieldType::ftString) {
             line->setMaxLength(field->Length());
+            // Characters the archive's code page cannot hold are refused as they are typed,
+            // rather than the whole entry when the row is posted.
+            line->setValidator(new CodePageValidator(m_grid->DataSet(), line));
+        }
     }
     m_grid->editStarted();
     return editor;
+}
+
+QString GridDelegate::cutText(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.column() >= m_grid->Columns().Count())
+        return {};
+    const QString text = m_grid->CellText(index.row(), index.column());
+    const QFont font = m_grid->Columns()[index.column()]->Font().value_or(option.font);
+    const int room = option.rect.width() - 2 * CellMargin;
+    return QFontMetrics(font).horizontalAdvance(text) > room ? text : QString();
+}
+
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                             const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = cutText(option, index);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), text, view, option.rect);
+    return true;
 }

@@ -21,6 +21,11 @@ public:
                const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    // A cell whose text is cut shows the whole text as its tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+    // The whole text of a cell when the cell's width cuts it; empty when it fits.
+    QString cutText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
 private:
     const QStaticText &laidOut(const QString &text, const QFont &font) const;

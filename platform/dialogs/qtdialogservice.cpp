@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -136,6 +137,14 @@ std::optional<DialogService::FileChoice> QtDialogService::saveFileChoice(const F
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     setUpFileDialog(dialog, request);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    // A name typed without an extension gets the one of the filter chosen last, so that the
+    // question before replacing a file asks about the file that will be written.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &f) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+        const QRegularExpressionMatch match = pattern.match(f);
+        if (match.hasMatch())
+            dialog.setDefaultSuffix(match.captured(1));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QStringList filters = request.filter.split(QStringLiteral(";;"));

@@ -233,7 +233,8 @@ void TestDeviceArchive::createFromTheInstrument()
     QCOMPARE(Form2->result(), 1);
     QVERIFY(ArchiveOpen);
     QVERIFY(!TablesModified);
-    QCOMPARE(w.form.windowTitle(), ApplicationTitle);
+    // The caption names the new archive, as after "Открыть".
+    QCOMPARE(w.form.windowTitle(), QFileInfo(path).completeBaseName() + " - " + ApplicationTitle);
     QCOMPARE(w.form.Color(), QApplication::palette().color(QPalette::Button));
     QVERIFY(w.form.N5->isEnabled());
     QVERIFY(w.form.PageControl1->isVisible());
@@ -376,8 +377,11 @@ void TestDeviceArchive::appendInTheWindow()
     QVERIFY(serve(deviceImageOf(secondDownload())));
     dialogs.clear();
     dialogs.showNextWindow();
+    dialogs.answer(DialogService::Button::Ok);
     w.trigger(w.form.N4);
-    QVERIFY(dialogs.shown().isEmpty()); // the open archive takes the download
+    // The open archive takes the download, and the operator hears how many tests came.
+    QCOMPARE(dialogs.texts(), QStringList({QStringLiteral("Добавлено испытаний: 2.")}));
+    QCOMPARE(dialogs.shown().at(0).dlgType, DialogService::DlgType::Information);
     QCOMPARE(Form2->result(), 1);
     QVERIFY(ArchiveOpen);
     QVERIFY(w.form.Dbf1->IndexName().isEmpty());
@@ -391,6 +395,7 @@ void TestDeviceArchive::appendInTheWindow()
 
     // Again: the instrument holds nothing newer now.
     const QByteArray archive = fileBytes(path);
+    dialogs.clear();
     dialogs.showNextWindow();
     dialogs.answer(DialogService::Button::Ok);
     w.trigger(w.form.N4);
@@ -414,11 +419,13 @@ void TestDeviceArchive::appendPassesOverAnImpossibleDate()
     StrictDialogs dialogs;
     dialogs.answer(path);
     dialogs.showNextWindow();
+    dialogs.answer(DialogService::Button::Ok);
     Window w;
     w.trigger(w.form.N4); // no archive open: the open dialog first
 
-    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown().size(), 2);
     QCOMPARE(dialogs.shown().at(0).kind, Kind::OpenFile);
+    QCOMPARE(dialogs.shown().at(1).text, QStringLiteral("Добавлено испытаний: 5."));
     QVERIFY(ArchiveOpen);
     QCOMPARE(w.form.DBGridPro2->View()->model()->rowCount(), 6);
     w.form.N7->trigger();

@@ -34,6 +34,12 @@ QString makeTestArchive(const QString &dir, const QString &fileName, const QList
         table.FieldByName(QStringLiteral("R"))->SetValue(row.r);
         if (!row.comment.isEmpty())
             table.FieldByName(QStringLiteral("COMMENT"))->SetAsString(row.comment);
+        if (!row.type.isEmpty())
+            table.FieldByName(QStringLiteral("TYPE"))->SetAsString(row.type);
+        table.FieldByName(QStringLiteral("P100"))->SetValue(row.p100);
+        table.FieldByName(QStringLiteral("D100"))->SetValue(row.d100);
+        for (int n = 1; n <= row.forces.size(); ++n)
+            table.FieldByName(archiveReadingField('P', n))->SetAsFloat(row.forces[n - 1]);
         table.Post();
     }
     table.Close();

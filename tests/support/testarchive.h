@@ -17,6 +17,10 @@ struct TestRow
     QString time = QStringLiteral("10:00:00");
     int devType = 80;
     QString comment = QString();
+    QString type = QString();
+    QVariant p100 = QVariant();
+    QVariant d100 = QVariant();
+    QList<double> forces = {}; // P1, P2, …; the rest stay empty
 };
 
 // Creates an archive file with the program's schema in dir and appends the rows; returns its path.

@@ -1,13 +1,16 @@
 #include "platform/dbf/tdbf.h"
+#include "platform/dbgrid/griddelegate.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/scripteddialogservice.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 // The data-aware grid over a real table file: rows, titles, selection, deletion, footer, editing.
@@ -35,6 +38,10 @@ private slots:
     void editPostedWhenCursorLeavesRow();
     void commitPostsOpenEditor();
     void refusedValueIsReportedAndRestKept();
+    void cutTextShowsWholeInTooltip();
+    void arrowKeysMoveTheHighlightedRow();
+    void typedNumbersReadAlikeInEveryLocale_data();
+    void typedNumbersReadAlikeInEveryLocale();
     void tableChangesReachModelAsTheyAre_data();
     void tableChangesReachModelAsTheyAre();
     void readerLeavesCursorAndSelectionAlone();
@@ -591,6 +598,108 @@ void TestTDBGridPro::refusedValueIsReportedAndRestKept()
 }
 
 QTEST_MAIN(TestTDBGridPro)
+void TestTDBGridPro::arrowKeysMoveTheHighlightedRow()
+{
+    QList<Row> rows;
+    for (int n = 1; n <= 500; ++n)
+        rows.append({n, double(n), 1, 0, ""});
+    openTable(rows);
+    int selectionChanges = 0;
+    m_grid->OnSelectionChange = [&](TDBGridPro *) { ++selectionChanges; };
+    QTableView *view = m_grid->View();
+    clickCell(0, ColN);
+    const auto highlighted = [&] {
+        QList<int> shown;
+        for (const QModelIndex &index : view->selectionModel()->selectedRows())
+            shown << index.row();
+        return shown;
+    };
+    QCOMPARE(highlighted(), QList<int>({0}));
+    selectionChanges = 0;
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(highlighted(), QList<int>({2}));
+    QCOMPARE(m_table->RecNo(), 3);
+    QCOMPARE(m_grid->SelectedCount(), 1);
+    QCOMPARE(m_grid->SelectedRow(0).recNo, 3);
+    QVERIFY(selectionChanges >= 2);
+
+    // Ctrl+End: the last row highlighted and shown whole at the bottom.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(highlighted(), QList<int>({499}));
+    QCOMPARE(m_table->RecNo(), 500);
+    const QRect last = view->visualRect(view->model()->index(499, ColN));
+    QVERIFY(view->viewport()->rect().contains(last));
+    const int top = view->rowAt(0);
+    QCOMPARE(view->visualRect(view->model()->index(top, ColN)).top(), 0);
+}
+
+void TestTDBGridPro::cutTextShowsWholeInTooltip()
+{
+    openTable({{1, 1, 1, 0, "абвгдежзик"}, {2, 2, 2, 0, "a"}});
+    m_grid->Columns()[ColComment]->SetWidth(30);
+    QTableView *view = m_grid->View();
+    auto *delegate = qobject_cast<GridDelegate *>(view->itemDelegate());
+    QVERIFY(delegate);
+    const auto cut = [&](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = view->visualRect(view->model()->index(row, ColComment));
+        return delegate->cutText(option, view->model()->index(row, ColComment));
+    };
+    QCOMPARE(cut(0), QString("абвгдежзик"));
+    QCOMPARE(cut(1), QString());
+
+    // Hovering the cut cell shows the whole text.
+    const QRect cell = view->visualRect(view->model()->index(0, ColComment));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString("абвгдежзик"));
+
+    m_grid->Columns()[ColComment]->SetWidth(300);
+    QCOMPARE(cut(0), QString());
+}
+
+void TestTDBGridPro::typedNumbersReadAlikeInEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored"); // NaN: refused
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (const QLocale &locale : {english, russian, german}) {
+        const QString name = locale.name();
+        QTest::newRow(qPrintable(name + " 1,500")) << locale << "1,500" << 1.5;
+        QTest::newRow(qPrintable(name + " 1.500")) << locale << "1.500" << 1.5;
+        QTest::newRow(qPrintable(name + " 1,500.5")) << locale << "1,500.5" << qQNaN();
+        QTest::newRow(qPrintable(name + " 1 500")) << locale << "1 500" << qQNaN();
+    }
+}
+
+void TestTDBGridPro::typedNumbersReadAlikeInEveryLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QLocale::setDefault(locale);
+    openTable({{1, 7, 1, 0, ""}});
+    QAbstractItemModel *model = m_grid->View()->model();
+    const bool taken = model->setData(model->index(0, ColP), typed);
+    m_grid->CommitEdit();
+    const double p = m_table->ValueAt(1, m_table->FieldByName("P")->Index()).toDouble();
+    if (qIsNaN(stored)) {
+        QVERIFY(!taken);
+        QCOMPARE(p, 7.0);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+    } else {
+        QVERIFY(taken);
+        QCOMPARE(p, stored);
+    }
+}
+
 void TestTDBGridPro::tableChangesReachModelAsTheyAre_data()
 {
     QTest::addColumn<QString>("change");

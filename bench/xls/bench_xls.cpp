@@ -1,0 +1,215 @@
+// The pull-off tab of a 50,000-row archive exported to .xls and to .xlsx: wall time from the
+// archive's open to the file closed, and the peak resident size of the process doing it (each
+// run is a child process of its own). Beside them a peer, python3-xlwt, writes the same cells to
+// an .xls from rows it already holds in memory. Medians of three runs.
+//
+//   bench_xls [--rows N] [--runs K] [--dir DIRECTORY]
+
+#include "archive/lifecycle/archivefile.h"
+#include "archive/schema/archiveschema.h"
+#include "export/workbookexport.h"
+#include "platform/dbf/tdbf.h"
+#include "platform/shared/apperror.h"
+#include "platform/xls/tvtexlsworkbook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char *const PeerScript = R"(
+import json, sys, time, xlwt
+rows = json.load(open(sys.argv[1]))
+start = time.perf_counter()
+book = xlwt.Workbook(encoding='utf-8')
+sheet = book.add_sheet('Ortan-LK7')
+for r, row in enumerate(rows):
+    for c, value in enumerate(row):
+        if value is not None:
+            sheet.write(r, c, value)
+book.save(sys.argv[2])
+peak = [l for l in open('/proc/self/status') if l.startswith('VmHWM:')][0].split()[1]
+print(time.perf_counter() - start, int(peak) / 1024)
+)";
+
+int option(const QStringList &args, const QString &name, int fallback)
+{
+    const int at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// The peak resident size of this process's memory (VmHWM): ru_maxrss would also count the
+// parent's memory at the fork that started it.
+double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+// Pull-off rows of device type 80 with all sixty readings, as bench_grid writes them.
+void writeArchive(const QString &path, int rows)
+{
+    TDbf table;
+    createArchiveFile(table, path, true);
+    for (int i = 1; i <= rows; ++i) {
+        table.Append();
+        table.FieldByName("N")->SetAsInteger(i);
+        table.FieldByName("DATE")->SetAsString(
+            QStringLiteral("%1.03.2012").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        table.FieldByName("TIME")->SetAsString(QStringLiteral("10:%1:%2")
+                                                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                   .arg(i % 60, 2, 10, QLatin1Char('0')));
+        table.FieldByName("DEV_TYPE")->SetAsInteger(80);
+        table.FieldByName("NB_TYPE")->SetAsInteger(1);
+        table.FieldByName("P")->SetAsFloat(100 + i % 97 * 0.37);
+        table.FieldByName("R")->SetAsFloat(20 + i % 13 * 0.5);
+        table.FieldByName("P100")->SetAsFloat(i % 50 * 1.5);
+        table.FieldByName("D100")->SetAsFloat(0.1);
+        for (int n = 1; n <= 60; ++n)
+            table.FieldByName(archiveReadingField('P', n))->SetAsFloat(n * 1.25 + i % 7);
+        table.Post();
+    }
+    table.Close();
+}
+
+// The cells the export writes, as JSON rows (null for an empty cell), for the peer.
+bool writePeerRows(const QString &archive, const QString &path)
+{
+    TDbf table;
+    const quint8 deviceType = openArchiveFile(table, archive);
+    table.SetFilter(QStringLiteral("NB_TYPE=1"));
+    TvteXLSWorkbook book;
+    buildExportWorkbook(table, ExportTab::PullOff, deviceType, book);
+    const TvteXLSWorksheet &sheet = *book.Sheets(0);
+    QJsonArray rows;
+    for (int r = 0; r < sheet.RowCount(); ++r) {
+        QJsonArray row;
+        for (const TvteXLSCell &cell : sheet.Row(r)) {
+            if (cell.kind == TvteXLSCell::Kind::Number)
+                row.append(cell.number);
+            else if (cell.kind == TvteXLSCell::Kind::Text)
+                row.append(book.Strings()[cell.text]);
+            else
+                row.append(QJsonValue());
+        }
+        rows.append(row);
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// The child's part: one export, then "seconds megabytes" on stdout.
+int exportOnce(const QString &archive, const QString &output)
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        TDbf table;
+        const quint8 deviceType = openArchiveFile(table, archive);
+        table.SetFilter(QStringLiteral("NB_TYPE=1"));
+        exportWorkbook(table, ExportTab::PullOff, deviceType, output, *workbookFormatOf(output));
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "bench_xls: %s\n", error.what());
+        return 1;
+    }
+    const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+    std::printf("%.4f %.1f\n", seconds, peakResidentMb());
+    return 0;
+}
+
+struct Figures
+{
+    double seconds = 0;
+    double megabytes = 0;
+};
+
+// Runs a command that prints "seconds megabytes" runs times; the medians, or nothing on failure.
+std::optional<Figures> measure(const QString &program, const QStringList &arguments, int runs)
+{
+    QList<double> seconds, megabytes;
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(program, arguments);
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return std::nullopt;
+        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+        if (words.size() != 2)
+            return std::nullopt;
+        seconds.append(words[0].toDouble());
+        megabytes.append(words[1].toDouble());
+    }
+    return Figures{median(seconds), median(megabytes)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--one"))
+        return exportOnce(args[2], args[3]);
+
+    const int rows = option(args, "--rows", 50000);
+    const int runs = std::max(1, option(args, "--runs", 3));
+    QTemporaryDir temporary;
+    const int dirAt = args.indexOf(QStringLiteral("--dir"));
+    const QString dir = dirAt >= 0 ? args.value(dirAt + 1) : temporary.path();
+    const QString archive = dir + QStringLiteral("/bench_xls.db");
+    const QString peerRows = dir + QStringLiteral("/bench_xls.json");
+    writeArchive(archive, rows);
+    if (!writePeerRows(archive, peerRows)) {
+        std::fprintf(stderr, "bench_xls: the peer's rows could not be written\n");
+        return 1;
+    }
+
+    const QString self = app.applicationFilePath();
+    const std::optional<Figures> xls =
+        measure(self, {"--one", archive, dir + QStringLiteral("/out.xls")}, runs);
+    const std::optional<Figures> xlsx =
+        measure(self, {"--one", archive, dir + QStringLiteral("/out.xlsx")}, runs);
+    const std::optional<Figures> peer = measure(
+        QStringLiteral("/usr/bin/python3"),
+        {"-c", QString::fromLatin1(PeerScript), peerRows, dir + QStringLiteral("/peer.xls")}, runs);
+    if (!xls || !xlsx || !peer) {
+        std::fprintf(stderr, "bench_xls: a run failed\n");
+        return 1;
+    }
+    std::printf("Pull-off tab of %d rows, 67 columns; medians of %d runs\n", rows, runs);
+    std::printf("  .xls  (ours)       %7.3f s  %6.1f MB peak resident\n", xls->seconds,
+                xls->megabytes);
+    std::printf("  .xlsx (ours)       %7.3f s  %6.1f MB peak resident\n", xlsx->seconds,
+                xlsx->megabytes);
+    std::printf("  .xls  (xlwt peer)  %7.3f s  %6.1f MB peak resident (rows already in memory)\n",
+                peer->seconds, peer->megabytes);
+    const double ratio = peer->seconds / xls->seconds;
+    std::printf("  peer / ours (.xls) %7.1f x   peer .xls / ours .xlsx %5.1f x\n", ratio,
+                peer->seconds / xlsx->seconds);
+    const bool met = ratio >= 10 && xls->seconds <= 1 && xls->megabytes <= 200 &&
+                     xlsx->megabytes <= 200 && xlsx->seconds <= peer->seconds;
+    std::printf("targets (.xls >= 10x the peer and <= 1 s; <= 200 MB each; .xlsx no slower than "
+                "the peer's .xls): %s\n",
+                met ? "met" : "MISSED");
+    return met ? 0 : 1;
+}

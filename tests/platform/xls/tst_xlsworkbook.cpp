@@ -1,0 +1,337 @@
+#include "platform/shared/apperror.h"
+#include "platform/xls/tvteexcelwriter.h"
+#include "platform/xls/tvtexlsworkbook.h"
+#include "tests/support/workbookread.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(WorkbookFormat)
+
+// The workbook writer: sheet names, cells as independent readers see them, the shared string
+// table across records, and saves that fail without leaving a file behind.
+class TestXlsWorkbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sheetNames_data();
+    void sheetNames();
+    void defaultAndDuplicateNames();
+    void cellsReadBack_data();
+    void cellsReadBack();
+    void sharedStringsAcrossRecords();
+    void failedSaveLeavesNothing_data();
+    void failedSaveLeavesNothing();
+    void sheetTooLargeForXls();
+};
+
+namespace {
+
+QString suffix(WorkbookFormat format)
+{
+    return format == WorkbookFormat::Xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
+}
+
+QJsonArray row(std::initializer_list<QJsonValue> values)
+{
+    return QJsonArray(values);
+}
+
+// Cells compared as readers give them: openpyxl gives whole numbers as integers.
+bool sameRows(const QJsonArray &actual, const QJsonArray &expected)
+{
+    if (actual.size() != expected.size())
+        return false;
+    for (qsizetype r = 0; r < actual.size(); ++r) {
+        const QJsonArray a = actual[r].toArray(), e = expected[r].toArray();
+        if (a.size() != e.size())
+            return false;
+        for (qsizetype c = 0; c < a.size(); ++c) {
+            const bool same = a[c].isDouble() && e[c].isDouble()
+                                  ? a[c].toDouble() == e[c].toDouble()
+                                  : a[c] == e[c];
+            if (!same)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString dump(const QJsonArray &rows)
+{
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+void TestXlsWorkbook::sheetNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("kept"); // empty: refused
+
+    const QString forty = QString(20, QChar(u'Ф')) + QStringLiteral("abcdefghijklmnopqrst");
+    QTest::newRow("as given") << "Ortan-LK7"
+                              << "Ortan-LK7";
+    QTest::newRow("blanks around") << "  Лист 1 "
+                                   << "Лист 1";
+    QTest::newRow("first 31 of 40") << forty << forty.left(31);
+    QTest::newRow("blank at the cut")
+        << QString(30, QChar(u'x')) + " yz" << QString(30, QChar(u'x'));
+    QTest::newRow("slash") << "a/b"
+                           << "";
+    QTest::newRow("bracket") << "[a]"
+                             << "";
+    QTest::newRow("apostrophe first") << "'a"
+                                      << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+}
+
+void TestXlsWorkbook::sheetNames()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, kept);
+    TvteXLSWorkbook book;
+    TvteXLSWorksheet *sheet = book.AddSheet();
+    if (kept.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(AppError, sheet->SetName(given));
+        QCOMPARE(sheet->Name(), QStringLiteral("Sheet1"));
+        return;
+    }
+    sheet->SetName(given);
+    QCOMPARE(sheet->Name(), kept);
+    sheet->Cells(0, 0).SetValue(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("names.xls");
+    TvteExcelWriter().Save(book, path);
+    QString error;
+    const QJsonObject read = readWorkbook(path, &error);
+    QVERIFY2(!read.isEmpty(), qPrintable(error));
+    QCOMPARE(read["sheets"].toArray()[0].toObject()["name"].toString(), kept);
+}
+
+void TestXlsWorkbook::defaultAndDuplicateNames()
+{
+    TvteXLSWorkbook book;
+    TvteXLSWorksheet *first = book.AddSheet();
+    TvteXLSWorksheet *second = book.AddSheet();
+    QCOMPARE(first->Name(), QStringLiteral("Sheet1"));
+    QCOMPARE(second->Name(), QStringLiteral("Sheet2"));
+    first->SetName("Данные");
+    QVERIFY_THROWS_EXCEPTION(AppError, second->SetName("данные"));
+    QCOMPARE(second->Name(), QStringLiteral("Sheet2"));
+}
+
+void TestXlsWorkbook::cellsReadBack_data()
+{
+    QTest::addColumn<WorkbookFormat>("format");
+    QTest::newRow("xls") << WorkbookFormat::Xls;
+    QTest::newRow("xlsx") << WorkbookFormat::Xlsx;
+}
+
+// Every short form of a number (whole, hundredths, a double with few bits) and the full one,
+// texts of one and two bytes a character, line breaks, empty cells and an empty row.
+void TestXlsWorkbook::cellsReadBack()
+{
+    QFETCH(WorkbookFormat, format);
+    TvteXLSWorkbook book;
+    TvteXLSWorksheet &sheet = *book.AddSheet();
+    sheet.SetName("Данные");
+    sheet.Cells(0, 0).SetValue(QStringLiteral("N"));
+    sheet.Cells(1, 0).SetValue(QStringLiteral("Текст"));
+    sheet.Cells(0, 1).SetValue(1);
+    sheet.Cells(1, 1).SetValue(QStringLiteral("Привет\r\nмир"));
+    sheet.Cells(2, 1).SetValue(12.34);
+    sheet.Cells(3, 1).SetValue(0.5);
+    sheet.Cells(4, 1).SetValue(123456789.0);
+    sheet.Cells(5, 1).SetValue(1e300);
+    sheet.Cells(6, 1).SetValue(2.718281828459045);
+    sheet.Cells(7, 1).SetValue(-5);
+    sheet.Cells(0, 2).SetValue(-7.25);
+    sheet.Cells(1, 2).SetValue(QString());
+    sheet.Cells(2, 2).SetValue(QStringLiteral("café"));
+    sheet.Cells(3, 2).SetValue(QVariant());
+    sheet.Cells(4, 2).SetValue(QVariant(QStringLiteral("Привет\r\nмир")));
+    sheet.Cells(5, 4).SetValue(QStringLiteral("later"));
+    sheet.Cells(5, 4).Clear();
+    sheet.Cells(0, 4).SetValue(QStringLiteral("после пустой строки"));
+    book.AddSheet()->Cells(0, 0).SetValue(QStringLiteral("x"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cells" + suffix(format));
+    TvteExcelWriter().Save(book, path, format);
+    QString error;
+    const QJsonObject read = readWorkbook(path, &error);
+    QVERIFY2(!read.isEmpty(), qPrintable(error));
+    const QJsonArray sheets = read["sheets"].toArray();
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(sheets[0].toObject()["name"].toString(), QStringLiteral("Данные"));
+    QCOMPARE(sheets[1].toObject()["name"].toString(), QStringLiteral("Sheet2"));
+    const QJsonArray expected = {
+        row({"N", "Текст"}),
+        row({1, "Привет\nмир", 12.34, 0.5, 123456789.0, 1e300, 2.718281828459045, -5}),
+        row({-7.25, QJsonValue(), "café", QJsonValue(), "Привет\nмир"}),
+        row({}),
+        row({"после пустой строки"}),
+    };
+    const QJsonArray actual = sheets[0].toObject()["rows"].toArray();
+    QVERIFY2(sameRows(actual, expected), qPrintable(dump(actual)));
+    QCOMPARE(firstSheetRows(read).size(), 5);
+    QCOMPARE(sheets[1].toObject()["rows"].toArray(), QJsonArray({row({"x"})}));
+}
+
+// A shared string table far longer than one record: strings split inside their characters (two
+// bytes and one byte a character) and many short ones across record ends.
+void TestXlsWorkbook::sharedStringsAcrossRecords()
+{
+    QStringList texts;
+    texts << QString(11000, QChar(u'Ж')) + QStringLiteral("конец");
+    for (int i = 0; i < 3000; ++i)
+        texts << QStringLiteral("строка %1").arg(i);
+    texts << QString(9000, QChar(u'a')) + QStringLiteral("end");
+    for (int i = 0; i < 500; ++i)
+        texts << QStringLiteral("line %1").arg(i);
+    TvteXLSWorkbook book;
+    TvteXLSWorksheet &sheet = *book.AddSheet();
+    for (int i = 0; i < texts.size(); ++i)
+        sheet.Cells(i % 2, i / 2).SetValue(texts[i]);
+    sheet.Cells(2, 0).SetValue(texts[0]); // the same text twice is stored once
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("strings.xls");
+    TvteExcelWriter().Save(book, path);
+    QString error;
+    const QJsonObject read = readWorkbook(path, &error);
+    QVERIFY2(!read.isEmpty(), qPrintable(error));
+    QVERIFY(read["continues"].toInt() >= 4);
+    const QJsonArray rows = firstSheetRows(read);
+    QStringList back;
+    for (const QJsonValue &r : rows)
+        for (qsizetype c = 0; c < 2 && c < r.toArray().size(); ++c)
+            back << r.toArray()[c].toString();
+    QCOMPARE(back, texts);
+    QCOMPARE(rows[0].toArray()[2].toString(), texts[0]);
+}
+
+void TestXlsWorkbook::failedSaveLeavesNothing_data()
+{
+    QTest::addColumn<WorkbookFormat>("format");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("error");
+
+    for (const WorkbookFormat format : {WorkbookFormat::Xls, WorkbookFormat::Xlsx}) {
+        const QByteArray name = suffix(format).toLatin1();
+        QTest::newRow("missing folder " + name) << format << "missing"
+                                                << "StgCreateDocFile error 2";
+        QTest::newRow("read-only folder " + name) << format << "read-only"
+                                                  << "StgCreateDocFile error 13";
+        QTest::newRow("target is a folder " + name) << format << "folder"
+                                                    << "StgCreateDocFile error 21";
+        QTest::newRow("write fails " + name) << format << "write"
+                                             << "Ошибка записи файла";
+    }
+}
+
+// A folder nobody may write in. Permissions do not stop root, so there a folder of a file
+// system that takes no new files stands in.
+QString readOnlyFolder(const QTemporaryDir &dir)
+{
+    const QString folder = dir.filePath("read-only");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return folder;
+    if (access("/sys", W_OK) == 0 && !QFile("/sys/lk7-probe").open(QIODevice::WriteOnly))
+        return QStringLiteral("/sys");
+    return {};
+}
+
+// The target holds an old workbook before each failed save; it stays as it was, and no other
+// file is left beside it.
+void TestXlsWorkbook::failedSaveLeavesNothing()
+{
+    QFETCH(WorkbookFormat, format);
+    QFETCH(QString, failure);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    TvteXLSWorkbook book;
+    TvteXLSWorksheet &sheet = *book.AddSheet();
+    for (int r = 0; r < 20000; ++r)
+        sheet.Cells(0, r).SetValue(r * 1.5 + 0.001);
+
+    QString folder = dir.path();
+    if (failure == "missing")
+        folder = dir.filePath("missing");
+    if (failure == "read-only")
+        folder = readOnlyFolder(dir);
+    if (folder.isEmpty())
+        QSKIP("no folder here refuses new files");
+    const QString path = QDir(folder).filePath("book" + suffix(format));
+    const QByteArray old = "old workbook";
+    if (failure == "folder")
+        QVERIFY(QDir().mkpath(path));
+    if (failure == "write") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    const QStringList before = QDir(folder).exists() ? filesIn(folder) : QStringList();
+
+    // A file size limit makes writes fail as a full disk does.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (failure == "write") {
+        rlimit limited = saved;
+        limited.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    QString thrown;
+    try {
+        TvteExcelWriter().Save(book, path, format);
+    } catch (const AppError &e) {
+        thrown = e.text();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY2(thrown.startsWith(error), qPrintable(thrown));
+    if (QDir(folder).exists())
+        QCOMPARE(filesIn(folder), before);
+    if (failure == "write") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+    if (failure == "read-only" && folder != QStringLiteral("/sys"))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestXlsWorkbook::sheetTooLargeForXls()
+{
+    TvteXLSWorkbook book;
+    book.AddSheet()->Cells(0, 65536).SetValue(1);
+    QTemporaryDir dir;
+    const QString xls = dir.filePath("big.xls");
+    QVERIFY_THROWS_EXCEPTION(AppError, TvteExcelWriter().Save(book, xls));
+    QVERIFY(filesIn(dir.path()).isEmpty());
+
+    const QString xlsx = dir.filePath("big.xlsx");
+    TvteExcelWriter().Save(book, xlsx, WorkbookFormat::Xlsx);
+    const QJsonArray rows = firstSheetRows(readWorkbook(xlsx));
+    QCOMPARE(rows.size(), 65537);
+    QCOMPARE(rows.last().toArray(), QJsonArray({1}));
+}
+
+QTEST_GUILESS_MAIN(TestXlsWorkbook)
+#include "tst_xlsworkbook.moc"

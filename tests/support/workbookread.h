@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// A workbook as an independent reader sees it: python3-xlrd for .xls, python3-openpyxl for
+// .xlsx. {"sheets": [{"name": …, "rows": [[cell, …], …]}], "continues": n}: numbers as numbers,
+// texts as strings, empty cells null, trailing empty cells of a row left out; "continues" counts
+// the CONTINUE records of an .xls stream. An empty object, with the reason in error, when the
+// reader fails.
+QJsonObject readWorkbook(const QString &path, QString *error = nullptr);
+
+// The rows of the workbook's first sheet.
+QJsonArray firstSheetRows(const QJsonObject &workbook);
