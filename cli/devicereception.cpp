@@ -4,9 +4,12 @@
 #include "device/receive/headlessreception.h"
 #include "platform/dbf/tdbf.h"
 
+#include <unistd.h>
+
 namespace {
 
-// Progress on stderr: one line rewritten in place, redrawn only when the percentage changes.
+// Progress on stderr. On a terminal one line is rewritten in place whenever the percentage
+// changes; into a log or a pipe a line of its own goes out for every further tenth and at the end.
 class ProgressLine
 {
 public:
@@ -14,9 +17,15 @@ public:
     {
         if (percent == m_shown)
             return;
+        if (m_terminal) {
+            err() << "\rПрием: " << percent << " %" << Qt::flush;
+            m_open = true;
+        } else if (percent / 10 > m_shown / 10 || percent == 100) {
+            err() << "Прием: " << percent << " %" << Qt::endl;
+        } else {
+            return;
+        }
         m_shown = percent;
-        err() << "\rПрием: " << percent << " %" << Qt::flush;
-        m_open = true;
     }
     void end()
     {
@@ -26,6 +35,7 @@ public:
     }
 
 private:
+    const bool m_terminal = ::isatty(STDERR_FILENO) == 1;
     int m_shown = 0; // 0 % is the bar at rest, not worth a line
     bool m_open = false;
 };

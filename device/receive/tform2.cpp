@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TForm2 *Form2 = nullptr;
 
@@ -74,7 +75,8 @@ void TForm2::buildControls()
     layout->addWidget(ProgressBar1);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    setMinimumWidth(380);
+    // A fixed size and no window buttons: Отмена is the way out of a reception.
+    setFixedSize(std::max(420, sizeHint().width()), sizeHint().height());
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);

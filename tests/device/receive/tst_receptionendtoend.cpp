@@ -80,6 +80,7 @@ private slots:
     void deviceFoundOnCom2AfterTimeout_data();
     void deviceFoundOnCom2AfterTimeout();
     void noDeviceReportedAfterBothTimeouts();
+    void dialogHasFixedSizeAndNoWindowButtons();
     void simulatorStaysWhenAskedTo_data();
     void simulatorStaysWhenAskedTo();
 
@@ -225,7 +226,10 @@ void TestReceptionEndToEnd::commandLineReceivesImage()
     QVERIFY(stdOut.contains(QStringLiteral("Тип прибора: Ortan - LK7\n")));
     QVERIFY(stdOut.contains(QStringLiteral("Версия ПО: 200100001\n")));
     QVERIFY(stdOut.contains(QStringLiteral("Количество записей: %1\n").arg(records)));
-    QVERIFY(stdErr.contains(QStringLiteral("100 %")));
+    // Not a terminal: a line of its own for each step shown, never a line redrawn in place.
+    QVERIFY(stdErr.contains(QStringLiteral("Прием: 100 %\n")));
+    QVERIFY(!stdErr.contains(QLatin1Char('\r')));
+    QVERIFY(stdErr.count(QStringLiteral("Прием:")) <= 11);
     QFile received(out);
     QVERIFY(received.open(QIODevice::ReadOnly));
     QCOMPARE(received.readAll(), image);
@@ -382,6 +386,16 @@ void TestReceptionEndToEnd::noDeviceReportedAfterBothTimeouts()
     QCOMPARE(form.ProgressBar1->value(), 0);
     QVERIFY(!form.Timer1->isActive());
     QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
+}
+
+void TestReceptionEndToEnd::dialogHasFixedSizeAndNoWindowButtons()
+{
+    TForm2 form;
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    const Qt::WindowFlags buttons =
+        Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    QVERIFY(!(form.windowFlags() & buttons));
+    QVERIFY(form.windowFlags() & Qt::CustomizeWindowHint);
 }
 
 void TestReceptionEndToEnd::simulatorStaysWhenAskedTo_data()
