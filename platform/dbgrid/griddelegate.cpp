@@ -33,19 +33,25 @@ GridDelegate::GridDelegate(TDBGridPro *grid) : QStyledItemDelegate(grid), m_grid
 
 const QStaticText &GridDelegate::laidOut(const QString &text, const QFont &font) const
 {
-    if (font != m_textsFont || m_texts.size() >= MaxKeptTexts) {
+    if (font != m_textsFont) {
         m_texts.clear();
+        m_olderTexts.clear();
         m_textsFont = font;
     }
-    auto it = m_texts.find(text);
-    if (it == m_texts.end()) {
-        QStaticText laid(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.setPerformanceHint(QStaticText::AggressiveCaching);
-        laid.prepare(QTransform(), font);
-        it = m_texts.insert(text, laid);
-    }
-    return *it;
+    if (const auto found = m_texts.constFind(text); found != m_texts.cend())
+        return *found;
+    // Two generations: when the kept texts are many, they become the older ones and the oldest
+    // are let go. The texts of the last pages stay laid out, and no page pays for dropping and
+    // laying out again everything at once.
+    if (m_texts.size() >= MaxKeptTexts / 2)
+        m_olderTexts = std::exchange(m_texts, {});
+    if (const auto older = m_olderTexts.constFind(text); older != m_olderTexts.cend())
+        return *m_texts.insert(text, *older);
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return *m_texts.insert(text, laid);
 }
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -32,5 +32,6 @@ private:
 
     TDBGridPro *m_grid;
     mutable QHash<QString, QStaticText> m_texts;
+    mutable QHash<QString, QStaticText> m_olderTexts;
     mutable QFont m_textsFont;
 };
