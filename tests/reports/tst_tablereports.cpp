@@ -2,8 +2,10 @@
 #include "platform/report/pdfoutput.h"
 #include "reports/tablereports.h"
 #include "tests/support/pdfread.h"
+#include "tests/support/simulator.h"
 #include "tests/support/testarchive.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,8 @@ private slots:
     void pagesCarryTitleCaptionsAndPageLine_data();
     void pagesCarryTitleCaptionsAndPageLine();
     void rowsInGridOrderWithFormats();
+    void commandLine_data();
+    void commandLine();
 };
 
 namespace {
@@ -211,6 +215,44 @@ void TestTableReports::rowsInGridOrderWithFormats()
     // Date and time run together: the date is wider than its 13.9 mm cell and is cut there.
     QCOMPARE(cells.mid(2), QStringList({"12,35", "2,00", "12,4", "3"}));
     QVERIFY(lines[row2].contains("7,50"));
+}
+
+void TestTableReports::commandLine_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("pageSize");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("print, Вырыв") << QStringList{} << 0 << "842 x 595"
+                                  << "";
+    QTest::newRow("preview") << QStringList{"--preview"} << 0 << "595 x 842"
+                             << "";
+    QTest::newRow("print, Адгезия, code 80")
+        << QStringList{"--tab", "adhesion"} << 1 << ""
+        << "на вкладке «Адгезия» при коде типа прибора 80 печать не выполняется";
+    QTest::newRow("unknown tab") << QStringList{"--tab", "x"} << 2 << ""
+                                 << "--tab";
+}
+
+// lk7 report writes what the command would print; when it would print nothing, it says why.
+void TestTableReports::commandLine()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, pageSize);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString archive = archiveOf(dir, ReportTab::PullOff, 20);
+    const QString pdf = dir.filePath("out.pdf");
+    QProcess lk7;
+    lk7.start(lk7Program(), QStringList{"report"} + options + QStringList{archive, pdf});
+    QVERIFY(lk7.waitForFinished(60000));
+    QCOMPARE(lk7.exitCode(), exitCode);
+    QVERIFY(QString::fromUtf8(lk7.readAllStandardError()).contains(problem));
+    QCOMPARE(QFile::exists(pdf), exitCode == 0);
+    if (exitCode == 0)
+        QVERIFY(pdfInfoField(pdf, "Page size").startsWith(pageSize));
 }
 
 QTEST_MAIN(TestTableReports)
