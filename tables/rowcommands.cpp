@@ -29,10 +29,11 @@ void DeleteSelectedRows(TDBGridPro &grid, TDbf &table)
 {
     if (!table.Active())
         return;
+    // A cell still being edited is posted (or refused with a word) before any row goes.
+    grid.CommitEdit();
     ClearGridSort(grid, table, AdhesionSortTag);
     ClearGridSort(grid, table, PullOffSortTag);
     grid.DeleteSelectedRows();
-    grid.CommitEdit();
     table.Close();
     table.Open();
     // Deletions are in the file already; closing the archive has nothing to ask about them.

@@ -453,6 +453,7 @@ void TForm1::N37Click()
 {
     if (!ArchiveOpen)
         return;
+    DBGridPro1->CommitEdit(); // a cell being edited is posted before the rows are numbered
     RenumberRows(*Dbf1);
     // The table was closed and opened again; the footers show its figures anew.
     showTableStatistics();

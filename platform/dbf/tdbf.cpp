@@ -806,6 +806,11 @@ void TDbf::Delete()
     d->eof = d->visible.empty();
 }
 
+bool TDbf::CanStore(const QString &text) const
+{
+    return !d->codec || d->codec->canEncode(text);
+}
+
 int TDbf::FieldCount() const
 {
     return int(d->fields.size());

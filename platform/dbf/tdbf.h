@@ -136,6 +136,9 @@ public:
     void Cancel();
     void Delete(); // marks the current row deleted
 
+    // Whether the table's code page holds every character of the text (true while closed).
+    bool CanStore(const QString &text) const;
+
     int FieldCount() const;
     TField *Fields(int index) const;
     TField *FieldByName(const QString &name) const; // throws AppError if there is no such field

@@ -8,9 +8,24 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolTip>
+#include <QValidator>
 
 namespace {
 constexpr int CellMargin = 3;
+
+class CodePageValidator : public QValidator
+{
+public:
+    CodePageValidator(const TDbf *table, QObject *parent) : QValidator(parent), m_table(table) {}
+    State validate(QString &input, int &) const override
+    {
+        return m_table->CanStore(input) ? Acceptable : Invalid;
+    }
+
+private:
+    const TDbf *m_table;
+};
+
 constexpr qsizetype MaxKeptTexts = 8192;
 } // namespace
 
@@ -99,8 +114,12 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         // A text longer than its field would be cut when stored; the editor takes no more.
         const TField *field =
             m_grid->DataSet()->FindField(m_grid->Columns()[index.column()]->FieldName());
-        if (field && field->DataType() == TFieldType::ftString)
+        if (field && field->DataType() == TFieldType::ftString) {
             line->setMaxLength(field->Length());
+            // Characters the archive's code page cannot hold are refused as they are typed,
+            // rather than the whole entry when the row is posted.
+            line->setValidator(new CodePageValidator(m_grid->DataSet(), line));
+        }
     }
     m_grid->editStarted();
     return editor;

@@ -3,6 +3,7 @@
 // The table view inside a TDBGridPro and the style that draws its grid lines.
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QTableView>
@@ -48,25 +49,43 @@ public:
         return true;
     }
 
-    // The rows are never scrolled further than the last row needs. An offset left from an
-    // earlier state (the view following the current row while it was small or hidden, or with
-    // other rows) is not undone by Qt when the rows are re-read, and would keep the first rows
-    // out of sight above blank space.
+    // The rows are never scrolled further than the last row needs, and the top row is always
+    // whole: Qt shows the last page with the last row at the bottom edge, cutting the top row,
+    // and an offset left from an earlier state (the view following the current row while it was
+    // small or hidden, or with other rows) is not undone by Qt when the rows are re-read.
     void keepRowsInView()
     {
         QHeaderView *rows = verticalHeader();
-        const int room = std::max(0, rows->length() - viewport()->height());
-        if (rows->offset() <= room)
-            return;
-        QScrollBar *bar = verticalScrollBar();
-        bar->setValue(room == 0 ? 0 : bar->maximum());
-        if (rows->offset() > room) {
-            rows->setOffset(room);
+        const int height = std::max(1, rows->defaultSectionSize());
+        const int room =
+            (std::max(0, rows->length() - viewport()->height()) + height - 1) / height * height;
+        const int offset = std::min((rows->offset() + height - 1) / height * height, room);
+        if (offset != rows->offset()) {
+            rows->setOffset(offset);
             viewport()->update();
         }
     }
 
 protected:
+    // Moving with the keyboard (Ctrl+Home and Ctrl+End included) highlights the row it lands on,
+    // as a click does; Shift extends the selection as usual.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
+    {
+        if (event && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            static const QList<int> moves = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                             Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+            if (moves.contains(key->key()) && !(key->modifiers() & Qt::ShiftModifier))
+                return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        }
+        return QTableView::selectionCommand(index, event);
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QTableView::scrollContentsBy(dx, dy);
+        keepRowsInView();
+    }
     void updateGeometries() override
     {
         QTableView::updateGeometries();

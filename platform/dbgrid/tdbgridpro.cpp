@@ -79,7 +79,8 @@ TDBGridPro::TDBGridPro(QWidget *parent) : QWidget(parent), m_columns(new TgpColu
             [this](int column, int, int size) { onUserResize(column, size); });
     connect(m_header, &GridHeader::mouseReleased, this, [this] {
         if (m_autoColumnFit)
-            applyWidths();
+            applyWidths(std::exchange(m_draggedColumn, -1));
+        m_draggedColumn = -1;
     });
     connect(m_header, &QHeaderView::sectionMoved, this, &TDBGridPro::onSectionMoved);
     connect(m_header, &QHeaderView::geometriesChanged, m_footer, qOverload<>(&QWidget::update));
@@ -189,7 +190,7 @@ void TDBGridPro::rebuildColumns()
     m_footer->update();
 }
 
-void TDBGridPro::applyWidths()
+void TDBGridPro::applyWidths(int draggedColumn)
 {
     QList<int> widths;
     QList<bool> fixed;
@@ -200,17 +201,24 @@ void TDBGridPro::applyWidths()
             continue;
         shown.append(c);
         widths.append(column->Width());
-        fixed.append(column->FixedWidth());
+        fixed.append(column->FixedWidth() || c == draggedColumn);
     }
     if (m_autoColumnFit)
         widths = FitColumnWidths(widths, fixed, m_view->viewport()->width());
     m_applyingWidths = true;
     for (qsizetype i = 0; i < shown.size(); ++i) {
-        m_header->setSectionResizeMode(shown[i],
-                                       fixed[i] ? QHeaderView::Fixed : QHeaderView::Interactive);
+        m_header->setSectionResizeMode(shown[i], m_columns->Items(shown[i])->FixedWidth()
+                                                     ? QHeaderView::Fixed
+                                                     : QHeaderView::Interactive);
         m_header->resizeSection(shown[i], widths[i]);
     }
     m_applyingWidths = false;
+    if (draggedColumn >= 0 && m_autoColumnFit) {
+        m_userResizing = true;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            m_columns->Items(shown[i])->SetWidth(widths[i]);
+        m_userResizing = false;
+    }
     m_header->titlesChanged();
     m_footer->update();
 }
@@ -223,6 +231,7 @@ void TDBGridPro::onUserResize(int column, int newSize)
         return;
     // A column dragged wider or narrower keeps that width; with fitting on, the other columns
     // are fitted again when the drag ends.
+    m_draggedColumn = column;
     m_userResizing = true;
     m_columns->Items(column)->SetWidth(newSize);
     m_userResizing = false;

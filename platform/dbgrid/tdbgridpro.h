@@ -122,7 +122,10 @@ private:
     friend class GridDelegate;
     void rebuildColumns();
     void fitRowHeight();
-    void applyWidths();
+    // Sizes the sections from the columns' widths, fitted to the view when fitting is on. A
+    // column just dragged by the user keeps its width in the fit, and the fitted widths become
+    // the columns' own, so the layout saved is the one the user sees.
+    void applyWidths(int draggedColumn = -1);
     void onUserResize(int column, int newSize);
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onRowsReset();
@@ -167,6 +170,7 @@ private:
     bool m_cursorSyncQueued = false;
     bool m_applyingWidths = false;
     bool m_userResizing = false;
+    int m_draggedColumn = -1; // the column the user is dragging the edge of
     bool m_restoringOrder = false;
 
     struct PendingEdit

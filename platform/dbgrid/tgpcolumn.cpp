@@ -223,30 +223,45 @@ void TgpColumns::CopyLayoutAsNew(const TgpColumns &source)
 
 void TgpColumns::CopyLayoutByFieldName(const TgpColumns &source)
 {
-    // The saved places only say how the matched columns are ordered among themselves: they take
-    // the positions those columns hold now, in the saved order, so that foreign or missing
-    // entries cannot push a column out of its neighbourhood.
-    std::vector<TgpColumn *> matched;
-    for (const auto &from : source.m_columns) {
-        TgpColumn *to = FindByFieldName(from->FieldName());
-        if (!to || std::find(matched.begin(), matched.end(), to) != matched.end())
+    // Each column the layout names goes to the place it has there; places beyond this set's end
+    // are drawn in just enough to keep the named columns in their saved order. The columns the
+    // layout does not name keep their order in the places left.
+    const int count = Count();
+    std::vector<std::pair<const TgpColumn *, TgpColumn *>> named; // saved, own
+    std::vector<int> savedPlaces;
+    for (int saved = 0; saved < source.Count(); ++saved) {
+        TgpColumn *to = FindByFieldName(source.Items(saved)->FieldName());
+        if (!to || std::any_of(named.begin(), named.end(),
+                               [to](const auto &entry) { return entry.second == to; }))
             continue;
-        matched.push_back(to);
+        named.emplace_back(source.Items(saved), to);
+        savedPlaces.push_back(saved);
     }
-    std::vector<int> places;
-    for (TgpColumn *column : matched)
-        places.push_back(IndexOf(column));
-    std::sort(places.begin(), places.end());
-
+    std::vector<TgpColumn *> placed(size_t(count), nullptr);
+    for (size_t k = 0; k < named.size(); ++k) {
+        const int place = std::min(savedPlaces[k], count - int(named.size() - k));
+        placed[size_t(place)] = named[k].second;
+        ColumnLayout layout = named[k].first->Layout();
+        layout.index = place;
+        named[k].second->SetLayout(layout);
+    }
+    auto free = placed.begin();
+    for (const auto &column : m_columns) {
+        if (std::any_of(named.begin(), named.end(),
+                        [&column](const auto &entry) { return entry.second == column.get(); }))
+            continue;
+        free = std::find(free, placed.end(), nullptr);
+        *free = column.get();
+    }
+    std::vector<std::unique_ptr<TgpColumn>> ordered;
+    for (TgpColumn *column : placed) {
+        const auto owner = std::find_if(m_columns.begin(), m_columns.end(),
+                                        [column](const auto &c) { return c.get() == column; });
+        ordered.push_back(std::move(*owner));
+    }
     BeginUpdate();
-    for (size_t i = 0; i < matched.size(); ++i) {
-        TgpColumn *from = source.FindByFieldName(matched[i]->FieldName());
-        ColumnLayout layout = from->Layout();
-        layout.index = matched[i]->Index();
-        matched[i]->SetLayout(layout);
-    }
-    for (size_t i = 0; i < matched.size(); ++i)
-        Move(IndexOf(matched[i]), places[i]);
+    m_columns = std::move(ordered);
+    notify(TgpColumn::Change::Structure);
     EndUpdate();
 }
 

@@ -30,6 +30,7 @@ private slots:
     void ctrlClickReturnsToFileOrder();
     void dateTitleSortsByCalendar();
     void failedSortKeepsOrderAndMarks();
+    void draggedColumnKeepsItsWidth();
     void sortedGridOrdersTheOtherTab();
     void removeSortingAndClosedTable();
     void firstOpeningWritesAlignedDefault_data();
@@ -309,6 +310,52 @@ void TestResultGrids::failedSortKeepsOrderAndMarks()
     QCOMPARE(m_table->IndexName(), QString());
     QVERIFY(m_table->IndexTags().isEmpty());
     QCOMPARE(shownN(*m_pullOff), QList<int>({1, 2, 3}));
+}
+
+// With fitting on, the column the user drags keeps the width the drag gave it and the other
+// columns share the rest; the widths kept in the columns (and so in the saved layout) are those.
+void TestResultGrids::draggedColumnKeepsItsWidth()
+{
+    openArchive();
+    m_table->SetFilter("NB_TYPE=0");
+    m_adhesion->resize(1000, 300);
+    m_adhesion->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_adhesion.get()));
+    AlignGridColumns(*m_adhesion);
+    QHeaderView *header = m_adhesion->View()->horizontalHeader();
+    const int n = m_adhesion->Columns().FindByFieldName("N")->Index();
+    const int room = m_adhesion->View()->viewport()->width();
+    const auto drag = [&](int to) {
+        const int edge = header->sectionViewportPosition(n) + header->sectionSize(n) - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        for (int x = edge; x != to; x += (to > x ? 1 : -1))
+            QTest::mouseMove(header->viewport(), QPoint(x, y));
+        QTest::mouseMove(header->viewport(), QPoint(to, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(to, y));
+    };
+    const auto shownTotal = [&] {
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c)
+            total += header->isSectionHidden(c) ? 0 : header->sectionSize(c);
+        return total;
+    };
+    const int before = header->sectionSize(n);
+    const int left = header->sectionViewportPosition(n);
+    drag(left + before - 60);
+    const int narrower = header->sectionSize(n);
+    QVERIFY2(narrower < before, qPrintable(QString("%1 -> %2").arg(before).arg(narrower)));
+    QVERIFY(qAbs(narrower - (before - 60)) <= 2);
+    QVERIFY(qAbs(shownTotal() - room) <= 1);
+    QCOMPARE(m_adhesion->Columns()[n]->Width(), narrower);
+
+    drag(left + narrower + 117);
+    const int wider = header->sectionSize(n);
+    QVERIFY(qAbs(wider - (narrower + 117)) <= 2);
+    QVERIFY(qAbs(shownTotal() - room) <= 1);
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c))
+            QCOMPARE(m_adhesion->Columns()[c]->Width(), header->sectionSize(c));
 }
 
 void TestResultGrids::ctrlClickReturnsToFileOrder()

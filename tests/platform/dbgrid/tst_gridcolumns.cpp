@@ -17,6 +17,7 @@ private slots:
     void unreadableTextLeavesColumns();
     void copyAsNewKeepsSourceOrder();
     void copyByFieldNameMatchesIgnoringCase();
+    void copyByFieldNameReordersMatchedOnly_data();
     void copyByFieldNameReordersMatchedOnly();
     void settingNoMarkClearsSequence();
     void updatesAreGrouped();
@@ -125,30 +126,58 @@ void TestGridColumns::copyByFieldNameMatchesIgnoringCase()
     saved.Add("FOREIGN")->SetWidth(999);
     grid->CopyLayoutByFieldName(saved);
     QCOMPARE(grid->Count(), 3);
-    QCOMPARE(grid->Items(1)->FieldName(), QString("P"));
-    QCOMPARE(grid->Items(1)->Width(), 120);
-    QCOMPARE(grid->Items(1)->TitleState(), TTitleState::tsUp);
-    // Columns the layout lacks keep what they had.
-    QCOMPARE(grid->Items(0)->Width(), 50);
+    // P goes to its saved place, the first.
+    QCOMPARE(grid->Items(0)->FieldName(), QString("P"));
+    QCOMPARE(grid->Items(0)->Width(), 120);
+    QCOMPARE(grid->Items(0)->TitleState(), TTitleState::tsUp);
+    // Columns the layout lacks keep what they had, and their order.
+    QCOMPARE(grid->Items(1)->FieldName(), QString("N"));
+    QCOMPARE(grid->Items(1)->Width(), 50);
     QCOMPARE(grid->Items(2)->Color(), QColor(Qt::red));
     QVERIFY(!grid->FindByFieldName("FOREIGN"));
     QCOMPARE(grid->FindByFieldName("comment"), grid->Items(2));
 }
 
+void TestGridColumns::copyByFieldNameReordersMatchedOnly_data()
+{
+    QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<QStringList>("order");
+    // B and D are not in the layout; X is a column the grid lacks.
+    QTest::newRow("named and unnamed interleaved")
+        << QStringList{"C", "X", "A"}
+        << QStringList{"C", "B", "A", "D", "E", "F", "G", "H", "I", "J"};
+    // A layout of an older column set: A saved at index 3 goes to index 3.
+    QTest::newRow("saved place beyond the current one")
+        << QStringList{"X", "Y", "Z", "A"}
+        << QStringList{"B", "C", "D", "A", "E", "F", "G", "H", "I", "J"};
+    QTest::newRow("places beyond the end")
+        << QStringList{"W", "X", "Y", "Z", "K", "L", "M", "N", "O", "P", "Q", "J", "A"}
+        << QStringList{"B", "C", "D", "E", "F", "G", "H", "I", "J", "A"};
+    QTest::newRow("layout longer than the set, its last place")
+        << QStringList{"W", "X", "Y", "Z", "K", "L", "M", "N", "O", "P", "Q", "C"}
+        << QStringList{"A", "B", "D", "E", "F", "G", "H", "I", "J", "C"};
+    QTest::newRow("whole set reversed")
+        << QStringList{"J", "I", "H", "G", "F", "E", "D", "C", "B", "A"}
+        << QStringList{"J", "I", "H", "G", "F", "E", "D", "C", "B", "A"};
+}
+
 void TestGridColumns::copyByFieldNameReordersMatchedOnly()
 {
+    QFETCH(QStringList, saved);
+    QFETCH(QStringList, order);
     TgpColumns grid;
-    for (const char *field : {"A", "B", "C", "D"})
+    for (const char *field : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})
         grid.Add(field);
-    // Saved order: C, X (foreign), A; B and D are not in the layout.
-    TgpColumns saved;
-    for (const char *field : {"C", "X", "A"})
-        saved.Add(field);
-    grid.CopyLayoutByFieldName(saved);
-    QStringList order;
+    TgpColumns layout;
+    for (const QString &field : saved)
+        layout.Add(field);
+    grid.CopyLayoutByFieldName(layout);
+    QStringList shown;
     for (int i = 0; i < grid.Count(); ++i)
-        order << grid[i]->FieldName();
-    QCOMPARE(order, QStringList({"C", "B", "A", "D"}));
+        shown << grid[i]->FieldName();
+    QCOMPARE(shown, order);
+    for (int i = 0; i < grid.Count(); ++i)
+        QCOMPARE(grid[i]->Index(), i);
 }
 
 void TestGridColumns::settingNoMarkClearsSequence()

@@ -39,6 +39,7 @@ private slots:
     void commitPostsOpenEditor();
     void refusedValueIsReportedAndRestKept();
     void cutTextShowsWholeInTooltip();
+    void arrowKeysMoveTheHighlightedRow();
     void typedNumbersReadAlikeInEveryLocale_data();
     void typedNumbersReadAlikeInEveryLocale();
     void tableChangesReachModelAsTheyAre_data();
@@ -597,6 +598,43 @@ void TestTDBGridPro::refusedValueIsReportedAndRestKept()
 }
 
 QTEST_MAIN(TestTDBGridPro)
+void TestTDBGridPro::arrowKeysMoveTheHighlightedRow()
+{
+    QList<Row> rows;
+    for (int n = 1; n <= 500; ++n)
+        rows.append({n, double(n), 1, 0, ""});
+    openTable(rows);
+    int selectionChanges = 0;
+    m_grid->OnSelectionChange = [&](TDBGridPro *) { ++selectionChanges; };
+    QTableView *view = m_grid->View();
+    clickCell(0, ColN);
+    const auto highlighted = [&] {
+        QList<int> shown;
+        for (const QModelIndex &index : view->selectionModel()->selectedRows())
+            shown << index.row();
+        return shown;
+    };
+    QCOMPARE(highlighted(), QList<int>({0}));
+    selectionChanges = 0;
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(highlighted(), QList<int>({2}));
+    QCOMPARE(m_table->RecNo(), 3);
+    QCOMPARE(m_grid->SelectedCount(), 1);
+    QCOMPARE(m_grid->SelectedRow(0).recNo, 3);
+    QVERIFY(selectionChanges >= 2);
+
+    // Ctrl+End: the last row highlighted and shown whole at the bottom.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(highlighted(), QList<int>({499}));
+    QCOMPARE(m_table->RecNo(), 500);
+    const QRect last = view->visualRect(view->model()->index(499, ColN));
+    QVERIFY(view->viewport()->rect().contains(last));
+    const int top = view->rowAt(0);
+    QCOMPARE(view->visualRect(view->model()->index(top, ColN)).top(), 0);
+}
+
 void TestTDBGridPro::cutTextShowsWholeInTooltip()
 {
     openTable({{1, 1, 1, 0, "абвгдежзик"}, {2, 2, 2, 0, "a"}});

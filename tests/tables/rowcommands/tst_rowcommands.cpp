@@ -10,10 +10,14 @@
 #include "tables/statistics.h"
 #include "tests/support/testarchive.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +49,7 @@ private slots:
     void deleteSelectedRows_data();
     void deleteSelectedRows();
     void deletionKeepsOtherGridsMarkButDropsItsTag();
+    void openEditorIsPostedBeforeRowsGo();
     void renumberInShownOrder_data();
     void renumberInShownOrder();
 
@@ -276,6 +281,37 @@ void TestRowCommands::deleteSelectedRows()
     }
     QCOMPARE(file.deleted, gone);
     QCOMPARE(file.live, kept);
+}
+
+void TestRowCommands::openEditorIsPostedBeforeRowsGo()
+{
+    open(Mixed);
+    showTab(false);
+    m_adhesion->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_adhesion.get()));
+    QTableView *view = m_adhesion->View();
+    const int comment = m_adhesion->Columns().FindByFieldName("COMMENT")->Index();
+    const QModelIndex cell = view->model()->index(0, comment);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    // Characters the archive's code page lacks are refused as they are typed.
+    for (const QChar typed : QStringLiteral("x✓y")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(typed));
+        QApplication::sendEvent(editor, &press);
+    }
+    QCOMPARE(editor->text(), QStringLiteral("xy"));
+
+    // The row being edited is not among those deleted.
+    m_adhesion->ClearSelection();
+    m_adhesion->SelectRecord(recordOfN(3));
+    QVERIFY(view->viewport()->findChild<QLineEdit *>());
+    DeleteSelectedRows(*m_adhesion, *m_table);
+    QCOMPARE(shownN(*m_adhesion), QList<int>({1, 2, 4, 5}));
+    const int field = m_table->FieldByName("COMMENT")->Index();
+    QCOMPARE(m_table->ValueAt(recordOfN(1), field).toString(), QStringLiteral("xy"));
+    QVERIFY(m_dialogs->shown().isEmpty());
 }
 
 void TestRowCommands::deletionKeepsOtherGridsMarkButDropsItsTag()
