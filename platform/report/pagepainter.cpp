@@ -4,6 +4,7 @@
 #include "platform/report/reportfonts.h"
 #include "platform/report/valueformat.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 
 namespace report {
@@ -51,6 +52,8 @@ void PagePainter::draw(int page)
 
 void PagePainter::drawBand(const Band &band, double y, int row)
 {
+    drawFrames(band, y);
+    m_painter.setPen(Qt::black);
     for (const Cell &cell : band.cells)
         drawCell(cell, y, row);
     for (const Drawing &drawing : band.drawings)
@@ -74,26 +77,92 @@ QString PagePainter::cellText(const Cell &cell, int row) const
     return text;
 }
 
+// The frames of a band in one go: one pen, one path, whatever the number of cells.
+void PagePainter::drawFrames(const Band &band, double y)
+{
+    QList<QRectF> frames;
+    for (const Cell &cell : band.cells) {
+        if (cell.frame)
+            frames.append(toDevice(cell.rect.translated(0, y)));
+    }
+    if (frames.isEmpty())
+        return;
+    QPen pen(Qt::black, FrameWidth * m_scale);
+    pen.setJoinStyle(Qt::MiterJoin);
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRects(frames.constData(), int(frames.size()));
+}
+
 void PagePainter::drawCell(const Cell &cell, double y, int row)
 {
     const QRectF rect = toDevice(cell.rect.translated(0, y));
-    if (cell.frame) {
-        QPen pen(Qt::black, FrameWidth * m_scale);
-        pen.setJoinStyle(Qt::MiterJoin);
-        m_painter.setPen(pen);
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawRect(rect);
-    }
     const QString text = cellText(cell, row);
     if (text.isEmpty())
         return;
-    const double dpi = m_painter.device() ? m_painter.device()->logicalDpiY() : 72.0;
-    m_painter.setFont(reportFont(cell.font, m_scale * 25.4 / dpi));
-    m_painter.setPen(Qt::black);
+    const ScaledFont &font = scaledFont(cell.font);
+    if (m_font != &font) {
+        m_painter.setFont(font.font);
+        m_font = &font;
+    }
     const double padding = TextPadding * m_scale;
+    const QRectF inside = rect.adjusted(padding, 0, -padding, 0);
+    if (drawOneLine(inside, cell.alignment, text))
+        return;
     const int flags = int(cell.alignment) | (cell.wrap ? Qt::TextWordWrap : 0);
     // drawText clips to the rectangle: a text longer than its cell is cut at the cell's edge.
-    m_painter.drawText(rect.adjusted(padding, 0, -padding, 0), flags, text);
+    m_painter.drawText(inside, flags, text);
+}
+
+const PagePainter::ScaledFont &PagePainter::scaledFont(const CellFont &font)
+{
+    const QString key = font.family + QLatin1Char('/') + QString::number(font.pointSize) +
+                        (font.bold ? QLatin1String("/b") : QLatin1String());
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        const double dpi = m_painter.device() ? m_painter.device()->logicalDpiY() : 72.0;
+        const QFont scaled = reportFont(font, m_scale * 25.4 / dpi);
+        const QFont onDevice = m_painter.device() ? QFont(scaled, m_painter.device()) : scaled;
+        found = m_fonts.insert(
+            key, {scaled, QFontMetricsF(scaled, m_painter.device()), QRawFont::fromFont(onDevice)});
+    }
+    return *found;
+}
+
+bool PagePainter::drawOneLine(const QRectF &rect, Qt::Alignment alignment, const QString &text)
+{
+    const QFontMetricsF &metrics = m_font->metrics;
+    const QRawFont &raw = m_font->raw;
+    if (!raw.isValid() || text.contains(QLatin1Char('\n')) || metrics.height() > rect.height())
+        return false;
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    if (glyphs.contains(0u)) // a character the font lacks: let text layout find a substitute
+        return false;
+    QList<QPointF> positions = raw.advancesForGlyphIndexes(glyphs);
+    double width = 0;
+    for (QPointF &position : positions) {
+        const double advance = position.x();
+        position = QPointF(width, 0);
+        width += advance;
+    }
+    if (width > rect.width())
+        return false;
+    double x = rect.left();
+    if (alignment & Qt::AlignHCenter)
+        x += (rect.width() - width) / 2;
+    else if (alignment & Qt::AlignRight)
+        x = rect.right() - width;
+    double baseline = rect.top() + metrics.ascent();
+    if (alignment & Qt::AlignVCenter)
+        baseline += (rect.height() - metrics.height()) / 2;
+    else if (alignment & Qt::AlignBottom)
+        baseline = rect.bottom() - metrics.descent();
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    m_painter.drawGlyphRun(QPointF(x, baseline), run);
+    return true;
 }
 
 void PagePainter::drawDrawing(const Drawing &drawing, double y, int row)

@@ -6,7 +6,10 @@
 
 #include "platform/report/reporttemplate.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
 
 namespace report {
 
@@ -21,16 +24,29 @@ public:
 private:
     // Draws the band with its top at y (mm) for the data row (-1 outside the data band).
     void drawBand(const Band &band, double y, int row);
+    void drawFrames(const Band &band, double y);
     void drawCell(const Cell &cell, double y, int row);
     void drawDrawing(const Drawing &drawing, double y, int row);
     QRectF toDevice(const QRectF &mm) const;
     QString cellText(const Cell &cell, int row) const;
+    // Draws a text that fits its rectangle on one line without the cost of a text layout.
+    bool drawOneLine(const QRectF &rect, Qt::Alignment alignment, const QString &text);
+
+    struct ScaledFont
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        QRawFont raw; // glyphs straight from the font: short texts need no shaping
+    };
+    const ScaledFont &scaledFont(const CellFont &font);
 
     QPainter &m_painter;
     QRectF m_target;
     const PreparedReport &m_report;
     double m_scale; // painter units per millimetre
     int m_page = 0;
+    QHash<QString, ScaledFont> m_fonts;
+    const ScaledFont *m_font = nullptr; // the painter's font
 };
 
 } // namespace report

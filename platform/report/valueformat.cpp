@@ -1,6 +1,6 @@
 #include "platform/report/valueformat.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -53,7 +53,9 @@ QString fixed(double value, int decimals, bool dropZeroDecimals)
     QString text = fixedMagnitude(value, decimals);
     if (dropZeroDecimals && text.endsWith(QStringLiteral(",0")))
         text.chop(2);
-    const bool zero = !text.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char('0') || c == QLatin1Char(',');
+    });
     return value < 0 && !zero ? QLatin1Char('-') + text : text;
 }
 
