@@ -56,8 +56,21 @@ void PagePainter::drawBand(const Band &band, double y, int row)
     m_painter.setPen(Qt::black);
     for (const Cell &cell : band.cells)
         drawCell(cell, y, row);
+    flushGlyphs();
     for (const Drawing &drawing : band.drawings)
         drawDrawing(drawing, y, row);
+}
+
+void PagePainter::flushGlyphs()
+{
+    for (const auto &[font, pending] : m_pending) {
+        QGlyphRun run;
+        run.setRawFont(font->raw);
+        run.setGlyphIndexes(pending.glyphs);
+        run.setPositions(pending.positions);
+        m_painter.drawGlyphRun(QPointF(), run);
+    }
+    m_pending.clear();
 }
 
 QRectF PagePainter::toDevice(const QRectF &mm) const
@@ -116,17 +129,18 @@ void PagePainter::drawCell(const Cell &cell, double y, int row)
 
 const PagePainter::ScaledFont &PagePainter::scaledFont(const CellFont &font)
 {
-    const QString key = font.family + QLatin1Char('/') + QString::number(font.pointSize) +
-                        (font.bold ? QLatin1String("/b") : QLatin1String());
+    const auto key = std::make_tuple(font.family, font.pointSize, font.bold);
     auto found = m_fonts.find(key);
     if (found == m_fonts.end()) {
         const double dpi = m_painter.device() ? m_painter.device()->logicalDpiY() : 72.0;
         const QFont scaled = reportFont(font, m_scale * 25.4 / dpi);
         const QFont onDevice = m_painter.device() ? QFont(scaled, m_painter.device()) : scaled;
-        found = m_fonts.insert(
-            key, {scaled, QFontMetricsF(scaled, m_painter.device()), QRawFont::fromFont(onDevice)});
+        found = m_fonts
+                    .emplace(key, ScaledFont{scaled, QFontMetricsF(scaled, m_painter.device()),
+                                             QRawFont::fromFont(onDevice)})
+                    .first;
     }
-    return *found;
+    return found->second;
 }
 
 bool PagePainter::drawOneLine(const QRectF &rect, Qt::Alignment alignment, const QString &text)
@@ -138,13 +152,10 @@ bool PagePainter::drawOneLine(const QRectF &rect, Qt::Alignment alignment, const
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
     if (glyphs.contains(0u)) // a character the font lacks: let text layout find a substitute
         return false;
-    QList<QPointF> positions = raw.advancesForGlyphIndexes(glyphs);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
     double width = 0;
-    for (QPointF &position : positions) {
-        const double advance = position.x();
-        position = QPointF(width, 0);
-        width += advance;
-    }
+    for (const QPointF &advance : advances)
+        width += advance.x();
     if (width > rect.width())
         return false;
     double x = rect.left();
@@ -157,11 +168,12 @@ bool PagePainter::drawOneLine(const QRectF &rect, Qt::Alignment alignment, const
         baseline += (rect.height() - metrics.height()) / 2;
     else if (alignment & Qt::AlignBottom)
         baseline = rect.bottom() - metrics.descent();
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    m_painter.drawGlyphRun(QPointF(x, baseline), run);
+    PendingGlyphs &pending = m_pending[m_font];
+    pending.glyphs += glyphs;
+    for (const QPointF &advance : advances) {
+        pending.positions.append(QPointF(x, baseline));
+        x += advance.x();
+    }
     return true;
 }
 

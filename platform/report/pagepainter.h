@@ -7,9 +7,10 @@
 #include "platform/report/reporttemplate.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <map>
+#include <tuple>
 
 namespace report {
 
@@ -39,13 +40,23 @@ private:
         QRawFont raw; // glyphs straight from the font: short texts need no shaping
     };
     const ScaledFont &scaledFont(const CellFont &font);
+    // The one-line texts of a band go out together, one glyph run per font: a PDF gets one text
+    // object per band instead of one per cell.
+    struct PendingGlyphs
+    {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    void flushGlyphs();
 
     QPainter &m_painter;
     QRectF m_target;
     const PreparedReport &m_report;
     double m_scale; // painter units per millimetre
     int m_page = 0;
-    QHash<QString, ScaledFont> m_fonts;
+    // Maps with nodes that stay put: m_font and m_pending point into m_fonts.
+    std::map<std::tuple<QString, double, bool>, ScaledFont> m_fonts;
+    std::map<const ScaledFont *, PendingGlyphs> m_pending;
     const ScaledFont *m_font = nullptr; // the painter's font
 };
 

@@ -28,6 +28,7 @@ public:
 
     ReportPreview(const report::PreparedReport &report, Exports exports, QWidget *parent = nullptr);
 
+    const report::PreparedReport &report() const { return m_report; }
     int pageCount() const { return m_report.pageCount(); }
     // The page (from 0) at the top of the view.
     int currentPage() const;
