@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QPageRanges>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -34,7 +35,8 @@ private slots:
 
 namespace {
 
-// One page per row, each with its number in a framed cell.
+// One page per row, each with its number in a framed cell and a red drawing filling the rest of
+// the printable area (its centre at 115 mm, 165 mm on the A4 page).
 PreparedReport numberedPages(int pages)
 {
     Template tmpl;
@@ -44,7 +46,13 @@ PreparedReport numberedPages(int pages)
     cell.rect = QRectF(20, 0, 80, 20);
     cell.text = QStringLiteral("Страница [PAGE#] из [TOTALPAGES]");
     cell.frame = true;
-    tmpl.data = Band{20, {cell}, {}};
+    Drawing drawing;
+    drawing.rect = QRectF(20, 20, 190, 257);
+    drawing.naturalSize = QSizeF(2, 1);
+    drawing.paint = [](QPainter &painter, const QRectF &target, int) {
+        painter.fillRect(target, Qt::red);
+    };
+    tmpl.data = Band{277, {cell}, {drawing}};
     return *prepare(tmpl, std::make_shared<CountedRows>(pages));
 }
 
@@ -129,6 +137,11 @@ void TestReportPreview::exports()
         const QStringList pages = pdfPageTexts(dir.filePath(name));
         QCOMPARE(pages.size(), 3);
         QVERIFY(pages[2].contains("Страница 3 из 3"));
+    }
+    if (name.endsWith("jpg")) {
+        const QImage page = QImage(dir.filePath("out-3.jpg"));
+        const QColor centre = page.pixelColor(page.width() * 115 / 210, page.height() * 165 / 297);
+        QVERIFY(centre.red() > 200 && centre.green() < 60);
     }
 }
 
