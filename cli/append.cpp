@@ -21,16 +21,16 @@ int runAppend(const QStringList &arguments)
         parseDeviceArguments(arguments, {}, QStringLiteral("файл архива"), problem);
     if (!args)
         return usageError(Name, problem);
-    useDevicePorts(*args);
 
     TDbf table;
     try {
         openArchiveFile(table, args->file);
+        tellRepairs(table);
     } catch (const AppError &error) {
-        err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
+        tellOpenFailure(error);
         return 1;
     }
-    if (!receiveDeviceImage())
+    if (!receiveDeviceImage(*args))
         return 1;
     try {
         const ImportOutcome outcome = importAndClose(table, true);

@@ -1,14 +1,19 @@
 #include "cli/commands.h"
 
+#include "archive/lifecycle/archivefile.h"
+#include "platform/dbf/dbferror.h"
+#include "platform/dbf/tdbf.h"
+
 #include <cstdio>
 
 const QList<Subcommand> &subcommands()
 {
     static const QList<Subcommand> all = {
-        {"receive", "[--com1 DEV] [--com2 DEV] [--force] ARCHIVE.db", runReceive},
-        {"append", "[--com1 DEV] [--com2 DEV] ARCHIVE.db", runAppend},
+        {"receive", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] [--force] ARCHIVE.db",
+         runReceive},
+        {"append", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] ARCHIVE.db", runAppend},
         {"info", "ARCHIVE.db", runInfo},
-        {"receive-image", "[--com1 DEV] [--com2 DEV] OUT.bin", runReceiveImage},
+        {"receive-image", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] OUT.bin", runReceiveImage},
         {"xls", "[--tab pulloff|adhesion] ARCHIVE.db OUT.xls|OUT.xlsx", runXls},
         {"report", "[--tab pulloff|adhesion] [--preview] ARCHIVE.db OUT.pdf", runReport},
     };
@@ -36,4 +41,21 @@ int usageError(const char *name, const QString &problem)
             err() << "использование: lk7 " << command.name << ' ' << command.synopsis << Qt::endl;
     }
     return 2;
+}
+
+void tellOpenFailure(const AppError &error)
+{
+    const auto *failure = dynamic_cast<const DbfError *>(&error);
+    const bool plain = failure && (failure->code() == DbfError::Code::Locked ||
+                                   failure->code() == DbfError::Code::Missing);
+    if (plain)
+        err() << error.text() << Qt::endl;
+    else
+        err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
+}
+
+void tellRepairs(const TDbf &table)
+{
+    if (!table.RepairNotice().isEmpty())
+        err() << table.RepairNotice() << Qt::endl;
 }

@@ -19,6 +19,17 @@ const QList<Subcommand> &subcommands();
 QTextStream &out();
 QTextStream &err();
 
+class TDbf;
+
+class AppError;
+
+// Prints on stderr what opening the table took back or cut off, if anything.
+void tellRepairs(const TDbf &table);
+
+// Prints on stderr why an archive could not be opened: a file that is missing or held by another
+// program says just that; anything else is a damaged archive, as the window calls it.
+void tellOpenFailure(const AppError &error);
+
 // Prints "использование: lk7 NAME SYNOPSIS" for the named subcommand on stderr; returns 2.
 int usageError(const char *name, const QString &problem);
 

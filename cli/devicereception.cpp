@@ -46,6 +46,13 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
                 return std::nullopt;
             }
             (a == QLatin1String("--com1") ? parsed.com1 : parsed.com2) = arguments[++i];
+        } else if (a == QLatin1String("--timeout")) {
+            bool number = false;
+            parsed.silenceSeconds = i + 1 < arguments.size() ? arguments[++i].toInt(&number) : 0;
+            if (!number || parsed.silenceSeconds < 0 || parsed.silenceSeconds > 3600) {
+                problem = QStringLiteral("после --timeout нужно число секунд от 0 до 3600");
+                return std::nullopt;
+            }
         } else if (allowedFlags.contains(a)) {
             parsed.flags.append(a);
         } else if (a.startsWith(QLatin1String("--")) || !parsed.file.isEmpty()) {
@@ -62,18 +69,12 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
     return parsed;
 }
 
-void useDevicePorts(const DeviceCommandArguments &arguments)
-{
-    if (!arguments.com1.isEmpty())
-        qputenv("LK7_COM1", arguments.com1.toLocal8Bit());
-    if (!arguments.com2.isEmpty())
-        qputenv("LK7_COM2", arguments.com2.toLocal8Bit());
-}
-
-bool receiveDeviceImage()
+bool receiveDeviceImage(const DeviceCommandArguments &arguments)
 {
     ProgressLine progress;
     HeadlessReception reception;
+    reception.setPortDevices(arguments.com1, arguments.com2);
+    reception.setSilenceLimit(arguments.silenceSeconds);
     reception.onStatus = [&](const QString &text) {
         progress.end();
         err() << text << Qt::endl;

@@ -44,14 +44,13 @@ int runReceive(const QStringList &arguments)
         parseDeviceArguments(arguments, {Force}, QStringLiteral("файл архива"), problem);
     if (!args)
         return usageError(Name, problem);
-    useDevicePorts(*args);
     if (!canCreate(args->file, args->flags.contains(Force)))
         return 1;
-    if (!receiveDeviceImage())
+    if (!receiveDeviceImage(*args))
         return 1;
     try {
         TDbf table;
-        createArchiveFile(table, args->file);
+        createArchiveFile(table, args->file, args->flags.contains(Force));
         const ImportOutcome outcome = importAndClose(table, false);
         out() << "Создан архив " << args->file << ", строк: " << outcome.written << Qt::endl;
     } catch (const AppError &error) {

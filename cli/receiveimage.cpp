@@ -42,7 +42,6 @@ int runReceiveImage(const QStringList &arguments)
         parseDeviceArguments(arguments, {}, QStringLiteral("файл образа"), problem);
     if (!args)
         return usageError(Name, problem);
-    useDevicePorts(*args);
 
     // Refuse an unwritable file before the device is asked for anything; the file itself is
     // written only after a complete reception, so an interrupted one leaves nothing behind.
@@ -51,7 +50,7 @@ int runReceiveImage(const QStringList &arguments)
         err() << args->file << ": " << writeError << Qt::endl;
         return 1;
     }
-    if (!receiveDeviceImage())
+    if (!receiveDeviceImage(*args))
         return 1;
     const QByteArray decoded = DeviceImage.left(DeviceImageDecoded);
     if (!writeFile(args->file, decoded, writeError)) {

@@ -55,7 +55,8 @@ public:
     void TabSheet1Show();
     void TabSheet2Show();
     // The archive's life cycle. Create_DB and Open_DB take the file's path.
-    void Create_DB(const QString &fileName);
+    // replace: the user agreed to replace an existing file; otherwise one is refused.
+    void Create_DB(const QString &fileName, bool replace = true);
     void Open_DB(const QString &fileName);
     // What "Открыть" does once a file is chosen (also for a file named on the command line): the
     // open archive closed, the file's folder made the default directory, the file opened.
@@ -144,6 +145,7 @@ private:
     void pageShown(int index);
     // The archive commands: enabled exactly while an archive is open.
     QList<QAction *> archiveCommands() const;
+    QList<QAction *> unbuiltCommands() const;
     // The export of a tab: the save dialog, the workbook and the completion message.
     void exportTab(ExportTab tab);
     // Asks for the workbook's file; nothing when the user cancelled.

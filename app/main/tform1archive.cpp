@@ -46,9 +46,12 @@ void TForm1::N2Click()
     const std::optional<QString> name = DialogService::instance().saveFile(SaveDialog1);
     if (!name || name->isEmpty())
         return;
+    // Only the file the user agreed to replace may be replaced; one that appears during the
+    // reception is refused.
+    const bool replace = QFileInfo::exists(*name);
     if (!received())
         return;
-    Create_DB(*name);
+    Create_DB(*name, replace);
 }
 
 void TForm1::N3Click()
@@ -89,7 +92,7 @@ void TForm1::N4Click()
     try {
         outcome = flash2nira(true);
     } catch (...) {
-        // Nothing was written (the moments are checked first); the archive stays as it was.
+        // An error of the table: the rows posted before it stay in the archive.
         tab_vis_en();
         throw;
     }
@@ -107,13 +110,13 @@ void TForm1::N4Click()
                                          DialogService::Buttons::Ok);
 }
 
-void TForm1::Create_DB(const QString &fileName)
+void TForm1::Create_DB(const QString &fileName, bool replace)
 {
     ArchiveOpen = false;
     TablesModified = false;
     Dbf1->Close();
     try {
-        createArchiveFile(*Dbf1, fileName);
+        createArchiveFile(*Dbf1, fileName, replace);
         ArchiveOpen = true;
         setLook(Look::Open);
         flash2nira(false);
@@ -157,6 +160,9 @@ void TForm1::Open_DB(const QString &fileName)
     AlignGridColumns(*DBGridPro2);
     DBGridPro2->show();
     showTableStatistics();
+    if (!Dbf1->RepairNotice().isEmpty())
+        DialogService::instance().messageDlg(Dbf1->RepairNotice(), DialogService::DlgType::Warning,
+                                             DialogService::Buttons::Ok);
 }
 
 ImportOutcome TForm1::flash2nira(bool append)

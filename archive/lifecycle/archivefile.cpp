@@ -18,11 +18,11 @@ void pointAt(TDbf &table, const QString &path)
 
 } // namespace
 
-void createArchiveFile(TDbf &table, const QString &path)
+void createArchiveFile(TDbf &table, const QString &path, bool replace)
 {
     table.Close();
     pointAt(table, path);
-    table.CreateTable();
+    table.CreateTable(replace);
     table.Open();
 }
 

@@ -19,9 +19,10 @@ inline QString addedTestsText(int count)
 }
 
 // Closes the table, points it at path (directory and file name with extension), writes a new
-// empty archive there with the program's schema, replacing a file of that name, and opens it.
+// empty archive there with the program's schema and opens it. A file of that name is replaced
+// only when replace is set, and refused otherwise, even one that appeared a moment ago.
 // Throws AppError when the file cannot be written or opened.
-void createArchiveFile(TDbf &table, const QString &path);
+void createArchiveFile(TDbf &table, const QString &path, bool replace);
 
 // Points the table at path and opens it with the program's schema. Returns the device type code
 // of the first row that passes the table's filter, 0 without such a row. A file that cannot be

@@ -139,7 +139,7 @@ int main(int argc, char **argv)
         TDbf table;
         QElapsedTimer clock;
         clock.start();
-        createArchiveFile(table, dir.filePath(QStringLiteral("bare%1.db").arg(run)));
+        createArchiveFile(table, dir.filePath(QStringLiteral("bare%1.db").arg(run)), true);
         importDeviceRecords(table, false);
         table.SetFilter(QString());
         find_mma(table);

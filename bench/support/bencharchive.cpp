@@ -16,8 +16,11 @@ QString writeBenchArchive(const QString &dir, const QString &fileName, int rows,
     for (int i = 1; i <= rows; ++i) {
         table.Append();
         table.FieldByName("N")->SetAsInteger(i);
-        table.FieldByName("DATE")->SetAsString("15.03.2012");
-        table.FieldByName("TIME")->SetAsString("10:20:30");
+        table.FieldByName("DATE")->SetAsString(
+            QStringLiteral("%1.03.2012").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        table.FieldByName("TIME")->SetAsString(QStringLiteral("10:%1:%2")
+                                                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                   .arg(i % 60, 2, 10, QLatin1Char('0')));
         table.FieldByName("DEV_TYPE")->SetAsInteger(80);
         table.FieldByName("NB_TYPE")->SetAsInteger(nbType);
         table.FieldByName("P")->SetAsFloat(100 + i % 97 * 0.37);

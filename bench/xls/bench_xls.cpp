@@ -7,6 +7,7 @@
 
 #include "archive/lifecycle/archivefile.h"
 #include "archive/schema/archiveschema.h"
+#include "bench/support/bencharchive.h"
 #include "export/workbookexport.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/apperror.h"
@@ -63,32 +64,6 @@ double peakResidentMb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     return -1;
-}
-
-// Pull-off rows of device type 80 with all sixty readings, as bench_grid writes them.
-void writeArchive(const QString &path, int rows)
-{
-    TDbf table;
-    createArchiveFile(table, path);
-    for (int i = 1; i <= rows; ++i) {
-        table.Append();
-        table.FieldByName("N")->SetAsInteger(i);
-        table.FieldByName("DATE")->SetAsString(
-            QStringLiteral("%1.03.2012").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
-        table.FieldByName("TIME")->SetAsString(QStringLiteral("10:%1:%2")
-                                                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
-                                                   .arg(i % 60, 2, 10, QLatin1Char('0')));
-        table.FieldByName("DEV_TYPE")->SetAsInteger(80);
-        table.FieldByName("NB_TYPE")->SetAsInteger(1);
-        table.FieldByName("P")->SetAsFloat(100 + i % 97 * 0.37);
-        table.FieldByName("R")->SetAsFloat(20 + i % 13 * 0.5);
-        table.FieldByName("P100")->SetAsFloat(i % 50 * 1.5);
-        table.FieldByName("D100")->SetAsFloat(0.1);
-        for (int n = 1; n <= 60; ++n)
-            table.FieldByName(archiveReadingField('P', n))->SetAsFloat(n * 1.25 + i % 7);
-        table.Post();
-    }
-    table.Close();
 }
 
 // The cells the export writes, as JSON rows (null for an empty cell), for the peer.
@@ -176,9 +151,8 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     const int dirAt = args.indexOf(QStringLiteral("--dir"));
     const QString dir = dirAt >= 0 ? args.value(dirAt + 1) : temporary.path();
-    const QString archive = dir + QStringLiteral("/bench_xls.db");
+    const QString archive = writeBenchArchive(dir, QStringLiteral("bench_xls.db"), rows, 1);
     const QString peerRows = dir + QStringLiteral("/bench_xls.json");
-    writeArchive(archive, rows);
     if (!writePeerRows(archive, peerRows)) {
         std::fprintf(stderr, "bench_xls: the peer's rows could not be written\n");
         return 1;

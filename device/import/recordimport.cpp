@@ -2,11 +2,9 @@
 
 #include "device/image/deviceimage.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 #include "platform/shared/sharedstate.h"
 
 #include <QDateTime>
-#include <QList>
 
 #include <algorithm>
 
@@ -17,7 +15,7 @@ constexpr quint8 PullOffTesterCode = 80;
 // Seconds from 0001-01-01 00:00:00; days x 86400 plus the seconds of the day.
 constexpr qint64 OriginJulianDay = 1721426;
 
-qint64 recordMoment(int record)
+std::optional<qint64> recordMoment(int record)
 {
     const int offset = deviceRecordOffset(record);
     return archiveMoment(imageDateText(offset + DeviceRecord::Date),
@@ -50,30 +48,35 @@ void writeRow(TDbf &table, int record, int number)
     table.Post();
 }
 
-// The latest moment among the table's rows (0 without a row). The last row is normally the
-// latest, but a test stored after the instrument's clock was set back would otherwise make the
-// next append take old tests again.
-qint64 latestMoment(TDbf &table)
+// The latest moment among the table's rows; none without a row whose moment converts. The last
+// row is normally the latest, but a test stored after the instrument's clock was set back would
+// otherwise make the next append take old tests again. A row whose date or time does not convert
+// (the instrument stores such dates as 31.02) takes no part.
+std::optional<qint64> latestMoment(TDbf &table)
 {
-    qint64 latest = 0;
+    std::optional<qint64> latest;
     TField *date = table.FieldByName(QStringLiteral("DATE"));
     TField *time = table.FieldByName(QStringLiteral("TIME"));
-    for (table.First(); !table.Eof(); table.Next())
-        latest = std::max(latest, archiveMoment(date->AsString(), time->AsString()));
+    for (table.First(); !table.Eof(); table.Next()) {
+        const std::optional<qint64> moment = archiveMoment(date->AsString(), time->AsString());
+        if (moment && (!latest || *moment > *latest))
+            latest = moment;
+    }
     table.Last();
     return latest;
 }
 
 // The first record (from 1) later than every pull-off row already in the table; records before
-// it are skipped. Checks every moment first, so nothing is written for a bad one.
+// it are skipped. A record whose moment does not convert is not later: it is skipped while the
+// skipping lasts, and imported like any other after it.
 int firstNewRecord(TDbf &table, int records)
 {
-    const qint64 last = latestMoment(table);
-    QList<qint64> moments;
-    for (int i = 1; i <= records; ++i)
-        moments.append(recordMoment(i));
+    const std::optional<qint64> last = latestMoment(table);
+    if (!last)
+        return 1;
     for (int i = 1; i <= records; ++i) {
-        if (moments.at(i - 1) > last)
+        const std::optional<qint64> moment = recordMoment(i);
+        if (moment && *moment > *last)
             return i;
     }
     return records + 1;
@@ -81,12 +84,12 @@ int firstNewRecord(TDbf &table, int records)
 
 } // namespace
 
-qint64 archiveMoment(const QString &date, const QString &time)
+std::optional<qint64> archiveMoment(const QString &date, const QString &time)
 {
     const QString text = date.trimmed() + QLatin1Char(' ') + time.trimmed();
     const QDateTime moment = QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     if (!moment.isValid())
-        throw AppError(QStringLiteral("Неверные дата и время испытания: \"%1\"").arg(text));
+        return std::nullopt;
     return (moment.date().toJulianDay() - OriginJulianDay) * 86400 +
            moment.time().msecsSinceStartOfDay() / 1000;
 }

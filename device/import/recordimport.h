@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TDbf;
 
@@ -22,9 +23,9 @@ struct ImportOutcome
 //
 // In append mode the records whose moment (DATE and TIME) is not later than the latest moment of
 // the table's pull-off rows are skipped until the first later one; N continues from the number
-// skipped.
-// Every moment is checked before the first row is written, so a text that does not convert
-// leaves the archive unchanged.
+// skipped. A row or record whose date or time does not convert takes no part in finding the
+// latest moment and, while skipping, counts as not later; after the skipping it is imported like
+// any other. Without a row whose moment converts nothing is skipped.
 //
 // The table is left with the filter "NB_TYPE=1". Errors of the table pass to the caller; rows
 // posted before stay.
@@ -32,8 +33,8 @@ ImportOutcome importDeviceRecords(TDbf &table, bool append,
                                   const std::function<void()> &beforeRow = {});
 
 // The moment of a date text "dd.mm.yyyy" and a time text "hh:mm:ss": whole seconds from a fixed
-// origin. Throws AppError when the texts do not name a real moment.
-qint64 archiveMoment(const QString &date, const QString &time);
+// origin; none when the texts do not name a real moment.
+std::optional<qint64> archiveMoment(const QString &date, const QString &time);
 
 // The warning shown when the image announced more records than the reception delivered.
 QString truncatedImageMessage(const ImportOutcome &outcome);

@@ -26,6 +26,12 @@ public:
 
     // Runs one reception to its end. Needs a Qt application object.
     Outcome run();
+    // Seconds of silence while a frame is owed after which the reception fails; 0 waits for
+    // ever, as the dialog does.
+    void setSilenceLimit(int seconds) { m_silenceLimit = seconds; }
+    // The devices of COM1 and COM2 for this reception; an empty one resolves as the program
+    // resolves its port names.
+    void setPortDevices(const QString &com1, const QString &com2);
 
     std::function<void(const QString &text)> onStatus;
     std::function<void(const QString &type, const QString &version, const QString &recordCount)>
@@ -44,9 +50,12 @@ private:
                         const QString &recordCount) override;
     void setProgress(int percent) override;
     void finish(ReceptionResult result, const ReceptionMessage &message) override;
+    void watchSilence();
 
     TCommPortDriver m_port;
     QTimer m_timer;
+    QTimer m_silence;
+    int m_silenceLimit = 0;
     ReceptionProtocol m_protocol;
     Outcome m_outcome;
     std::function<void()> m_quit;

@@ -22,6 +22,10 @@ inline const QString EndWithoutStart =
     QStringLiteral("Ошибка приема: конец кадра получен без начала кадра.");
 inline const QString ShortIdentification =
     QStringLiteral("Ошибка приема: кадр идентификации короче 16 байт.");
+inline const QString PortLost =
+    QStringLiteral("Связь с прибором потеряна: порт закрылся во время приема.");
+// %1: seconds without a character.
+inline const QString Silent = QStringLiteral("Прибор не передает данные %1 с, прием прерван.");
 // %1: the character's code in hexadecimal.
 inline const QString BadCharacter =
     QStringLiteral("Ошибка приема: недопустимый символ 0x%1 в кадре.");

@@ -97,6 +97,23 @@ void ReceptionProtocol::cancel()
     end(ReceptionResult::Cancel, {});
 }
 
+void ReceptionProtocol::portLost()
+{
+    if (!m_running)
+        return;
+    if (m_phase == Phase::V && !m_frameStartSeen) {
+        timeout();
+        return;
+    }
+    fail(ReceptionMessage::Kind::ErrorDialog, ReceptionText::PortLost);
+}
+
+void ReceptionProtocol::silentFor(int seconds)
+{
+    if (m_running)
+        fail(ReceptionMessage::Kind::ErrorDialog, ReceptionText::Silent.arg(seconds));
+}
+
 void ReceptionProtocol::clearFrame()
 {
     m_frameStartSeen = false;

@@ -50,6 +50,16 @@ public:
     void deliver(const QByteArray &data) { deliver(data.constData(), data.size()); }
     // "Отмена".
     void cancel();
+    // The open port failed. While the instrument is still being sought, the search moves on as
+    // after its time-out; once it has answered, the reception ends with Cancel and a message.
+    void portLost();
+    // The owner's patience with a silent line ran out (only the command line has one).
+    void silentFor(int seconds);
+    // A frame has begun or is awaited: the instrument owes characters now.
+    bool awaitingCharacters() const
+    {
+        return m_running && (m_phase == Phase::N || m_frameStartSeen);
+    }
 
     bool isRunning() const { return m_running; }
     Phase exchangePhase() const { return m_phase; }

@@ -80,6 +80,7 @@ void TForm2::buildControls()
     CommPortDriver1 = new TCommPortDriver(this);
     connect(CommPortDriver1, &TCommPortDriver::OnReceiveData, this,
             &TForm2::CommPortDriver1ReceiveData);
+    connect(CommPortDriver1, &TCommPortDriver::OnPortLost, this, [this] { m_protocol.portLost(); });
 }
 
 void TForm2::FormCreate()

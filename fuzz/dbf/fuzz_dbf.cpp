@@ -1,7 +1,10 @@
 // libFuzzer target: an input is a table file, optionally followed by the separator below and
-// the bytes of an index file beside it. Every error must come out as AppError; anything else
-// (a crash, a sanitizer report, another exception) is a finding.
+// the bytes of an index file beside it. The table is walked, filtered, sorted and appended to,
+// then opened again as an archive and described as lk7 info describes it. Every error must come
+// out as AppError; anything else (a crash, a sanitizer report, another exception) is a finding.
 
+#include "archive/lifecycle/archivefile.h"
+#include "cli/archiveinfo.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/apperror.h"
 
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +102,22 @@ void exercise(TDbf &t)
     t.Refresh();
 }
 
+// The archive's own paths: its fields checked at the open, the device type of the first row, the
+// statistics and the dates of lk7 info.
+void describeAsArchive(const QByteArray &table, const QString &path)
+{
+    TDbf t;
+    t.SetIoFactory(
+        [&table](const QString &, DbfOpenMode) { return std::make_unique<MemoryIo>(table); });
+    try {
+        const quint8 deviceType = openArchiveFile(t, path);
+        QString text;
+        QTextStream out(&text);
+        printArchiveInfo(t, path, deviceType, out);
+    } catch (const AppError &) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -129,5 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const AppError &) {
         // a clear error is a good outcome for a bad file
     }
+    describeAsArchive(table, dir.filePath(QStringLiteral("f.db")));
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -31,6 +32,9 @@ public:
     QString portName() const { return m_portName; }
     // Ignored while the port is open: close it first.
     void setPortName(const QString &name);
+    // The device a port name stands for, given by the caller (lk7's --com1 and --com2); it wins
+    // over what the name resolves to. An empty device drops the choice.
+    void setDeviceFor(const QString &portName, const QString &device);
 
     // Opens the port under its resolved device name. A port that is absent, busy or not
     // accessible stays closed; the result says whether it opened.
@@ -47,13 +51,20 @@ public:
 
 signals:
     void OnReceiveData(const QByteArray &data);
+    // The open port failed to read (the adapter was unplugged, the line hung up). The port has
+    // been closed already.
+    void OnPortLost();
 
 private:
     void applyLineSettings();
     void poll();
+    void portError(QSerialPort::SerialPortError error);
 
     QString m_portName;
     QString m_systemPortName;
+    QHash<QString, QString> m_devices; // port name -> device chosen by the caller
     QSerialPort m_port;
     QTimer m_pollTimer;
+    int m_openings = 0;     // successful opens so far
+    int m_lostOpening = -1; // the opening whose loss is being reported
 };

@@ -1,9 +1,11 @@
 #include "platform/dbf/dbfio.h"
 
-#include "platform/shared/apperror.h"
+#include "platform/dbf/dbferror.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -86,6 +88,20 @@ private:
     mutable int m_errno = 0;
 };
 
+// Programs lock a table one of two ways: a whole-file lock (flock) or a record lock (fcntl).
+// Both are taken, so that either kind held by another program refuses the open. The record lock
+// belongs to this open file description, so closing any other descriptor of the same file in
+// this process does not drop it; a table opened read-only takes a shared one.
+bool lockWholeFile(int fd, bool writable)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct flock range = {};
+    range.l_type = writable ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET; // from the start, length 0: the whole file, however it grows
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
 } // namespace
 
 QString dbfErrnoText(int error)
@@ -129,26 +145,74 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT)
-            throw AppError(QStringLiteral("Файл «%1» не найден").arg(shown));
-        throw AppError(
+            throw DbfError(DbfError::Code::Missing,
+                           QStringLiteral("Файл «%1» не найден").arg(shown));
+        throw DbfError(
+            DbfError::Code::InputOutput,
             QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, dbfErrnoText(e)));
     }
     struct stat st;
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw AppError(QStringLiteral("«%1» не является файлом").arg(shown));
+        throw DbfError(DbfError::Code::Missing,
+                       QStringLiteral("«%1» не является файлом").arg(shown));
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!lockWholeFile(fd, writable)) {
         const int e = errno;
         ::close(fd);
-        if (e == EWOULDBLOCK)
-            throw AppError(QStringLiteral("Файл «%1» занят другой программой").arg(shown));
-        throw AppError(
+        if (e == EWOULDBLOCK || e == EAGAIN || e == EACCES)
+            throw DbfError(DbfError::Code::Locked,
+                           QStringLiteral("Файл «%1» занят другой программой").arg(shown));
+        throw DbfError(
+            DbfError::Code::InputOutput,
             QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, dbfErrnoText(e)));
     }
     auto io = std::make_unique<PosixDbfIo>(fd, writable);
     if (mode == DbfOpenMode::Create && !io->truncate(0))
-        throw AppError(
+        throw DbfError(
+            DbfError::Code::InputOutput,
             QStringLiteral("Не удалось создать файл «%1»: %2").arg(shown, io->errorString()));
     return io;
+}
+
+namespace {
+
+// The rename that refuses an existing target; file systems without it get a hard link, which
+// refuses one as well.
+int renameNoReplace(const char *from, const char *to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::link(from, to) != 0)
+        return -1;
+    ::unlink(from);
+    return 0;
+}
+
+} // namespace
+
+void dbfPlaceFile(const QString &from, const QString &to, bool replace)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int done = replace ? ::rename(source.constData(), target.constData())
+                             : renameNoReplace(source.constData(), target.constData());
+    if (done != 0) {
+        const int e = errno;
+        const QString shown = QDir::toNativeSeparators(to);
+        if (e == EEXIST)
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Файл «%1» уже существует").arg(shown));
+        throw DbfError(
+            DbfError::Code::InputOutput,
+            QStringLiteral("Не удалось создать файл «%1»: %2").arg(shown, dbfErrnoText(e)));
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd); // the new name survives a power cut
+        ::close(fd);
+    }
 }

@@ -34,5 +34,9 @@ enum class DbfOpenMode
 using DbfIoFactory = std::function<std::unique_ptr<DbfIo>(const QString &path, DbfOpenMode mode)>;
 std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode);
 
+// Renames a complete file into place and makes the rename durable. Without replace an existing
+// target is refused (the check and the rename are one step). Throws AppError.
+void dbfPlaceFile(const QString &from, const QString &to, bool replace);
+
 // Russian text for an errno value, for messages the user sees.
 QString dbfErrnoText(int error);

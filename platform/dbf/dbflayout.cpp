@@ -181,6 +181,13 @@ DbfLayout parseDbfLayout(const QByteArray &head, qint64 fileSize)
     }
     if (layout.fields.isEmpty())
         fail(QStringLiteral("в таблице нет полей"));
+    // Rows are read from the header length on: one that disagrees with the descriptors would
+    // show every row shifted.
+    if (at + 1 != layout.headerLength)
+        fail(QStringLiteral("длина заголовка %1 не равна %2 для %3 полей")
+                 .arg(layout.headerLength)
+                 .arg(at + 1)
+                 .arg(layout.fields.size()));
     if (layout.recordLength != offset)
         fail(QStringLiteral("длина записи %1 не равна сумме длин полей %2")
                  .arg(layout.recordLength)

@@ -3,8 +3,11 @@
 #include "platform/shared/apperror.h"
 
 #include <QTextCodec>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -75,6 +78,15 @@ std::optional<double> dbfParseNumber(const char *bytes, int length)
         ++begin;
     while (end > begin && isPadding(bytes[end - 1]))
         --end;
+    // Some programs store numbers with a decimal comma; they are read as the numbers they are.
+    const char *comma =
+        static_cast<const char *>(std::memchr(bytes + begin, ',', size_t(end - begin)));
+    std::array<char, 256> point;
+    if (comma && end - begin <= int(point.size())) {
+        std::copy(bytes + begin, bytes + end, point.begin());
+        point[size_t(comma - bytes - begin)] = '.';
+        return parseNumberText(point.data(), end - begin);
+    }
     return parseNumberText(bytes + begin, end - begin);
 }
 
@@ -137,4 +149,34 @@ std::optional<double> dbfParseUserNumber(const QString &text)
 {
     const QByteArray t = text.trimmed().toLatin1().replace(',', '.');
     return parseNumberText(t.constData(), int(t.size()));
+}
+
+namespace {
+
+bool fieldReads(const DbfFieldLayout &f, const char *p)
+{
+    if (dbfIsBlank(p, f.length))
+        return true;
+    switch (f.type) {
+    case 'N':
+    case 'F':
+        return dbfParseNumber(p, f.length) ||
+               std::all_of(p, p + f.length, [](char c) { return c == '*'; });
+    case 'D':
+        return std::all_of(p, p + f.length, [](char c) { return c >= '0' && c <= '9'; });
+    case 'L':
+        return std::memchr("?YyNnTtFf", *p, 9) != nullptr;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+bool dbfRecordReads(const DbfLayout &layout, const char *record)
+{
+    if (record[0] != kDbfLive && record[0] != kDbfDeleted)
+        return false;
+    return std::all_of(layout.fields.begin(), layout.fields.end(),
+                       [&](const DbfFieldLayout &f) { return fieldReads(f, record + f.offset); });
 }

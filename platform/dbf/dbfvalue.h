@@ -24,6 +24,11 @@ QByteArray dbfFormatNumber(const DbfFieldLayout &field, double value);
 // characters the table's code page cannot hold.
 QByteArray dbfFormatText(const DbfFieldLayout &field, const QString &text, QTextCodec *codec);
 
+// Whether bytes of record length read as a row of the layout: a live or deleted flag, and each
+// field blank or of its type's form (a number, or the asterisks of one that did not fit; a date
+// of eight digits; a logical letter). Text fields hold anything.
+bool dbfRecordReads(const DbfLayout &layout, const char *record);
+
 // Text of a field as stored, trailing spaces dropped.
 QString dbfDecodeText(const char *bytes, int length, QTextCodec *codec);
 

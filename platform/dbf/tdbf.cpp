@@ -1,5 +1,6 @@
 #include "platform/dbf/tdbf.h"
 
+#include "platform/dbf/dbferror.h"
 #include "platform/dbf/dbfvalue.h"
 #include "platform/dbf/tdbfimpl.h"
 #include "platform/shared/apperror.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
 #include <QTextCodec>
 #include <QtEndian>
 #include <algorithm>
@@ -51,7 +54,8 @@ void TDbf::Impl::readBytes(int record, int offset, int length, char *out) const
 {
     const qint64 got = io->readAt(recordOffset(record) + offset, out, length);
     if (got != length)
-        throw AppError(QStringLiteral("Не удалось прочитать запись %1 файла «%2»: %3")
+        throw DbfError(DbfError::Code::InputOutput,
+                       QStringLiteral("Не удалось прочитать запись %1 файла «%2»: %3")
                            .arg(record)
                            .arg(shownPath(),
                                 got < 0 ? io->errorString() : QStringLiteral("файл стал короче")));
@@ -69,7 +73,8 @@ void TDbf::Impl::writeAll(qint64 offset, const QByteArray &bytes)
     while (done < bytes.size()) {
         const qint64 w = io->writeAt(offset + done, bytes.constData() + done, bytes.size() - done);
         if (w <= 0)
-            throw AppError(QStringLiteral("Не удалось записать файл «%1»: %2")
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Не удалось записать файл «%1»: %2")
                                .arg(shownPath(), w < 0 ? io->errorString()
                                                        : QStringLiteral("нет места на диске")));
         done += w;
@@ -91,37 +96,45 @@ void TDbf::Impl::open()
     try {
         const qint64 size = io->size();
         if (size < 0)
-            throw AppError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Не удалось прочитать файл «%1»: %2")
                                .arg(shownPath(), io->errorString()));
         QByteArray head(int(std::min<qint64>(size, kDbfHeaderSize)), '\0');
         if (io->readAt(0, head.data(), head.size()) != head.size())
-            throw AppError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Не удалось прочитать файл «%1»: %2")
                                .arg(shownPath(), io->errorString()));
         try {
             const int headerLength = dbfHeaderLengthOf(head);
             if (headerLength > head.size() && headerLength <= size) {
                 head.resize(headerLength);
                 if (io->readAt(0, head.data(), headerLength) != headerLength)
-                    throw AppError(QStringLiteral("Не удалось прочитать заголовок файла «%1»: %2")
+                    throw DbfError(DbfError::Code::InputOutput,
+                                   QStringLiteral("Не удалось прочитать заголовок файла «%1»: %2")
                                        .arg(shownPath(), io->errorString()));
             }
             layout = parseDbfLayout(head, size);
         } catch (const DbfFormatError &e) {
-            throw AppError(
+            throw DbfError(
+                DbfError::Code::Damaged,
                 QStringLiteral("Файл «%1» не является таблицей dBase IV или повреждён: %2")
                     .arg(shownPath(), e.reason));
         }
         codec = dbfCodecFor(layout.languageDriver);
-        if (!codec)
-            throw AppError(
-                QStringLiteral("Файл «%1» записан в неизвестной кодировке (языковой драйвер 0x%2)")
-                    .arg(shownPath())
-                    .arg(layout.languageDriver, 2, 16, QLatin1Char('0')));
-        // A file cut short (or whose count was never lowered) opens with the complete records
-        // it holds; records beyond the header's count were never confirmed by a post.
-        const qint64 complete = (size - layout.headerLength) / layout.recordLength;
-        physicalCount = int(
-            std::min<qint64>({qint64(layout.headerRecordCount), complete, qint64(INT_MAX - 1)}));
+        // A code page the table does not name in a way we know: its texts are read in the
+        // program's own, and the user is told so once. Nothing is written for it.
+        const bool assumed = !codec;
+        if (assumed)
+            codec = dbfCodecFor(0);
+        repairNotice.clear();
+        mendRows(size);
+        if (assumed)
+            repairNotice += (repairNotice.isEmpty() ? QString() : QStringLiteral("\n")) +
+                            QStringLiteral("Кодовая страница файла «%1» не распознана (языковой "
+                                           "драйвер 0x%2): тексты прочитаны в кодировке "
+                                           "Windows-1251.")
+                                .arg(shownPath())
+                                .arg(layout.languageDriver, 2, 16, QLatin1Char('0'));
         bindFields();
         filterField = -1;
         if (filter) {
@@ -152,6 +165,76 @@ void TDbf::Impl::open()
     eof = visible.empty();
 }
 
+// The rows the file holds, whatever its count says. Whole rows after the counted ones (a write
+// stopped between the row and the count, or a count lowered by damage) are taken back when they
+// read as rows; a row after the count that does not read is not the engine's to drop or
+// overwrite, so the file is refused. A partial row at the end (a write cut short) is dropped. A
+// file opened for writing is mended at once, so that it matches its header again; the user is
+// told what was taken back or dropped.
+void TDbf::Impl::mendRows(qint64 size)
+{
+    const qint64 rowBytes = size - layout.headerLength;
+    const qint64 complete = std::min<qint64>(rowBytes / layout.recordLength, INT_MAX - 1);
+    const qint64 counted = std::min<qint64>(layout.headerRecordCount, complete);
+    QByteArray row;
+    for (qint64 r = counted + 1; r <= complete; ++r) {
+        readRecord(int(r), row);
+        if (!dbfRecordReads(layout, row.constData()))
+            throw DbfError(DbfError::Code::Damaged,
+                           QStringLiteral("Файл «%1» повреждён: запись %2 после %3 учтенных в "
+                                          "заголовке не читается как строка таблицы")
+                               .arg(shownPath())
+                               .arg(r)
+                               .arg(counted));
+    }
+    physicalCount = int(complete);
+    const qint64 tail = rowBytes - complete * layout.recordLength;
+    char last = 0;
+    if (tail == 1 && io->readAt(size - 1, &last, 1) != 1)
+        throw DbfError(DbfError::Code::InputOutput,
+                       QStringLiteral("Не удалось прочитать файл «%1»: %2")
+                           .arg(shownPath(), io->errorString()));
+    const bool torn = tail > 1 || (tail == 1 && last != kDbfEof);
+    QStringList told;
+    if (complete > counted)
+        told << QStringLiteral(
+                    "Файл «%1»: возвращено в таблицу строк, не учтенных в заголовке: %2.")
+                    .arg(shownPath())
+                    .arg(complete - counted);
+    if (qint64(layout.headerRecordCount) > complete)
+        told << QStringLiteral("Файл «%1»: в заголовке учтено строк: %2, в файле их %3.")
+                    .arg(shownPath())
+                    .arg(layout.headerRecordCount)
+                    .arg(complete);
+    if (torn)
+        told << QStringLiteral("Файл «%1»: неполный конец (%2 байт), остаток прерванной записи, "
+                               "отброшен.")
+                    .arg(shownPath())
+                    .arg(tail);
+    repairNotice = told.join(QLatin1Char('\n'));
+    const bool sealed = qint64(layout.headerRecordCount) == complete && tail == 1 && !torn;
+    if (!sealed && io->writable())
+        sealRows();
+}
+
+// Cuts the file after its whole rows, ends it with the end-of-file byte and counts the rows in
+// the header. The rows stay first: a crash in between leaves a file the next open mends again.
+void TDbf::Impl::sealRows()
+{
+    const qint64 end = recordOffset(physicalCount + 1);
+    if (!io->truncate(end))
+        throw DbfError(DbfError::Code::InputOutput,
+                       QStringLiteral("Не удалось исправить файл «%1»: %2")
+                           .arg(shownPath(), io->errorString()));
+    writeAll(end, QByteArray(1, kDbfEof));
+    writeAll(1, dbfHeaderCountBytes(quint32(physicalCount), QDate::currentDate()));
+    if (!io->sync())
+        throw DbfError(DbfError::Code::InputOutput,
+                       QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
+                           .arg(shownPath(), io->errorString()));
+    layout.headerRecordCount = quint32(physicalCount);
+}
+
 void TDbf::Impl::bindFields()
 {
     fieldLayout.clear();
@@ -168,17 +251,20 @@ void TDbf::Impl::bindFields()
         return;
     }
     if (defs.size() != layout.fields.size())
-        throw AppError(QStringLiteral("В таблице «%1» %2 полей, программе нужно %3")
+        throw DbfError(DbfError::Code::Foreign,
+                       QStringLiteral("В таблице «%1» %2 полей, программе нужно %3")
                            .arg(shownPath())
                            .arg(layout.fields.size())
                            .arg(defs.size()));
     for (int i = 0; i < defs.size(); ++i) {
         const int at = layout.fieldIndex(defs[i].name);
         if (at < 0)
-            throw AppError(
+            throw DbfError(
+                DbfError::Code::Foreign,
                 QStringLiteral("В таблице «%1» нет поля %2").arg(shownPath(), defs[i].name));
         if (layout.fields[at].programType != defs[i].type)
-            throw AppError(
+            throw DbfError(
+                DbfError::Code::Foreign,
                 QStringLiteral("Поле %1 таблицы «%2» другого типа").arg(defs[i].name, shownPath()));
         fields[size_t(i)]->m_length = layout.fields[at].length;
         fields[size_t(i)]->m_decimals = layout.fields[at].decimals;
@@ -216,27 +302,41 @@ void TDbf::Impl::close()
     fieldLayout.clear();
     noticeReset();
     if (!failure.isEmpty())
-        throw AppError(failure);
+        throw DbfError(DbfError::Code::InputOutput, failure);
 }
 
-void TDbf::Impl::create()
+// The new table is written under a temporary name beside the target and put in place only once
+// it is complete, so that a crash never leaves a half-made table under the user's name, and
+// without replace a file that appeared meanwhile is refused rather than overwritten.
+void TDbf::Impl::create(bool replace)
 {
     if (tableName.isEmpty())
         throw AppError(QStringLiteral("Не задано имя файла таблицы"));
     const DbfLayout fresh = dbfLayoutFor(defs);
-    std::unique_ptr<DbfIo> file = ioFactory(path(), DbfOpenMode::Create);
-    std::swap(io, file);
+    // The table being replaced stays locked until it is gone: a file another program holds is
+    // never swapped out under it.
+    std::unique_ptr<DbfIo> replaced;
+    if (replace && QFileInfo::exists(path()))
+        replaced = ioFactory(path(), DbfOpenMode::Existing);
+    const QString temporary =
+        QDir(directory.isEmpty() ? QStringLiteral(".") : directory)
+            .filePath(QStringLiteral(".%1.%2.tmp")
+                          .arg(tableName)
+                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    io = ioFactory(temporary, DbfOpenMode::Create);
     try {
         writeAll(0, dbfHeaderBytes(fresh, 0, QDate::currentDate()) + kDbfEof);
         if (!io->sync())
-            throw AppError(QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
+            throw DbfError(DbfError::Code::InputOutput,
+                           QStringLiteral("Не удалось сохранить файл «%1» на диск: %2")
                                .arg(shownPath(), io->errorString()));
+        io.reset();
+        dbfPlaceFile(temporary, path(), replace);
     } catch (...) {
         io.reset();
-        QFile::remove(path());
+        QFile::remove(temporary);
         throw;
     }
-    io.reset();
     QFile::remove(indexFilePath()); // a new table starts without an index file
 }
 
@@ -577,11 +677,11 @@ const QList<TFieldDef> &TDbf::FieldDefs() const
     return d->defs;
 }
 
-void TDbf::CreateTable()
+void TDbf::CreateTable(bool replace)
 {
     if (Active())
         Close();
-    d->create();
+    d->create(replace);
 }
 
 void TDbf::SetActive(bool active)
@@ -599,6 +699,11 @@ void TDbf::SetActive(bool active)
 bool TDbf::Active() const
 {
     return d->state != State::Inactive;
+}
+
+QString TDbf::RepairNotice() const
+{
+    return d->repairNotice;
 }
 
 void TDbf::SetFilter(const QString &expression)

@@ -100,13 +100,18 @@ public:
     void SetFieldDefs(const QList<TFieldDef> &defs);
     const QList<TFieldDef> &FieldDefs() const;
 
-    // Writes a new empty table from the field objects (replacing any file of that name).
-    void CreateTable();
+    // Writes a new empty table from the field objects. A file of that name is replaced when
+    // replace is set (unless another program holds it) and refused otherwise.
+    void CreateTable(bool replace = true);
 
     // Opening throws AppError for a missing, foreign, damaged or locked file or a field mismatch.
     // Closing writes all changes, flushes them to disk and releases the file.
     void SetActive(bool active);
     bool Active() const;
+    // What the last open found and mended: rows after the header's count taken back, a partial
+    // row at the end cut off, a count higher than the rows held. Russian, one line each; empty
+    // when the file was sound. A file opened for writing is repaired by the open itself.
+    QString RepairNotice() const;
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 

@@ -50,7 +50,8 @@ struct TDbf::Impl
     std::unique_ptr<DbfIo> io;
     DbfLayout layout;
     QTextCodec *codec = nullptr;
-    int physicalCount = 0; // records the header counts that the file holds completely
+    int physicalCount = 0; // whole records the file holds (the header's count after the open)
+    QString repairNotice;  // what the last open took back or cut off
 
     std::vector<int> visible;    // record numbers of the rows shown, in order
     std::vector<int> visibleRow; // record number -> position in visible, -1 when hidden
@@ -105,8 +106,10 @@ struct TDbf::Impl
     QString path() const;
     QString shownPath() const;
     void open();
+    void mendRows(qint64 size);
+    void sealRows();
     void close();
-    void create();
+    void create(bool replace);
 
     qint64 recordOffset(int record) const;
     void readRecord(int record, QByteArray &out) const;

@@ -79,6 +79,7 @@ private slots:
     void cancelledOpenKeepsTheArchive();
     void openingRefused_data();
     void openingRefused();
+    void openingTellsWhatWasMended();
     void openingSetsCaptionAndDeviceType_data();
     void openingSetsCaptionAndDeviceType();
     void closeAsksOnlyAfterAnEdit_data();
@@ -247,6 +248,33 @@ void TestArchiveLifecycle::openingRefused()
     QCOMPARE(w.form.windowTitle(), ApplicationTitle);
     QCOMPARE(DefaultDirectory, other);
     QCOMPARE(fileBytes(path), before);
+}
+
+// Rows after a lowered count are shown, and the user is told once.
+void TestArchiveLifecycle::openingTellsWhatWasMended()
+{
+    const QString path = makeTestArchive(m_dir->path(), "lowered.db", bothKinds());
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4));
+        QVERIFY(file.write(QByteArray("\x01\0\0\0", 4)) == 4);
+    }
+    StrictDialogs dialogs;
+    dialogs.answer(path);
+    dialogs.answer(DialogService::Button::Ok);
+    dialogs.answer(path);
+    Window w;
+    w.form.N3->trigger();
+    QVERIFY(ArchiveOpen);
+    QCOMPARE(int(fileBytes(path).at(4)), 4); // every row counted again, both kinds shown
+    QCOMPARE(dialogs.shown().size(), 2);
+    QCOMPARE(dialogs.shown().at(1).kind, Kind::MessageDlg);
+    QCOMPARE(dialogs.shown().at(1).dlgType, DialogService::DlgType::Warning);
+    QVERIFY2(dialogs.shown().at(1).text.contains(QStringLiteral("не учтенных в заголовке: 3")),
+             qPrintable(dialogs.shown().at(1).text));
+    w.form.N3->trigger();
+    QCOMPARE(dialogs.shown().size(), 3); // the file was mended by the first open
 }
 
 void TestArchiveLifecycle::openingSetsCaptionAndDeviceType_data()

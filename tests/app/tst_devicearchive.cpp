@@ -171,8 +171,11 @@ private slots:
 
     void createFromTheInstrument();
     void receiveOnTheCommandLine();
+    void twoReceptionsRaceForOneName();
+    void commandLineTellsBusyFromDamaged_data();
+    void commandLineTellsBusyFromDamaged();
     void appendInTheWindow();
-    void appendRefusesAnUnconvertibleMoment();
+    void appendPassesOverAnImpossibleDate();
     void appendOnTheCommandLine_data();
     void appendOnTheCommandLine();
 
@@ -306,6 +309,59 @@ void TestDeviceArchive::receiveOnTheCommandLine()
     }
 }
 
+// Both commands find the name free before their receptions; only the first to create the file
+// gets it, the other is refused instead of replacing it.
+void TestDeviceArchive::twoReceptionsRaceForOneName()
+{
+    const QString image = m_dir->filePath("race.bin");
+    QVERIFY(writeImageFile(image, deviceImageOf(firstDownload())));
+    Simulator first({"--image", image, "--pace"});
+    Simulator second({"--image", image, "--pace"});
+    QVERIFY(first.start() && second.start());
+    const QString path = m_dir->filePath("race.db");
+    QProcess a, b;
+    a.start(lk7Program(), {"receive", "--com1", first.device(), "--com2", Absent, path});
+    b.start(lk7Program(), {"receive", "--com1", second.device(), "--com2", Absent, path});
+    QVERIFY(a.waitForFinished(Guard) && b.waitForFinished(Guard));
+    QCOMPARE(QList<int>({a.exitCode(), b.exitCode()}).count(0), 1);
+    const QString refused = QString::fromUtf8((a.exitCode() ? a : b).readAllStandardError());
+    QVERIFY2(refused.contains(QStringLiteral("уже существует")), qPrintable(refused));
+    QCOMPARE(dbfreadRows(path).size(), 3);
+    QVERIFY(QDir(m_dir->path()).entryList({"*.tmp"}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+void TestDeviceArchive::commandLineTellsBusyFromDamaged_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("held by another program")
+        << "locked" << QStringLiteral("занят другой программой");
+    QTest::newRow("missing") << "missing" << QStringLiteral("не найден");
+    QTest::newRow("damaged") << "damaged" << DamagedArchiveText;
+}
+
+void TestDeviceArchive::commandLineTellsBusyFromDamaged()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+    QString path = m_dir->filePath("missing.db");
+    TDbf holder;
+    if (kind == "locked") {
+        path = makeTestArchive(m_dir->path(), "held.db", {{1, 5.0, 1.0, 1}});
+        openTestArchive(holder, path);
+    } else if (kind == "damaged") {
+        path = makeTestArchive(m_dir->path(), "damaged.db", {{1, 5.0, 1.0, 1}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(8) && file.write("\xFF", 1) == 1);
+    }
+    for (const char *command : {"info", "append"}) {
+        const Lk7Run run = runLk7({command, path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(told), qPrintable(run.err));
+        QCOMPARE(run.err.startsWith(DamagedArchiveText), kind == "damaged");
+    }
+}
+
 void TestDeviceArchive::appendInTheWindow()
 {
     QVERIFY(serve(deviceImageOf(firstDownload())));
@@ -352,12 +408,13 @@ void TestDeviceArchive::appendInTheWindow()
     QCOMPARE(fileBytes(path), archive);
 }
 
-void TestDeviceArchive::appendRefusesAnUnconvertibleMoment()
+// An archive made from an instrument that stored 31 February can be appended to: the row takes
+// no part in finding the latest test.
+void TestDeviceArchive::appendPassesOverAnImpossibleDate()
 {
-    TestRow damaged{1, 5.0, 1.0, 1};
-    damaged.date = QStringLiteral("31.02.2011");
-    const QString path = makeTestArchive(m_dir->path(), "a.db", {damaged});
-    const QByteArray archive = fileBytes(path);
+    TestRow impossible{1, 5.0, 1.0, 1};
+    impossible.date = QStringLiteral("31.02.2011");
+    const QString path = makeTestArchive(m_dir->path(), "a.db", {impossible});
     QVERIFY(serve(deviceImageOf(secondDownload())));
     StrictDialogs dialogs;
     dialogs.answer(path);
@@ -368,19 +425,21 @@ void TestDeviceArchive::appendRefusesAnUnconvertibleMoment()
 
     QCOMPARE(dialogs.shown().size(), 2);
     QCOMPARE(dialogs.shown().at(0).kind, Kind::OpenFile);
-    QCOMPARE(dialogs.shown().at(1).icon, DialogService::Icon::Error);
-    QVERIFY2(dialogs.shown().at(1).text.contains(QStringLiteral("31.02.2011")),
-             qPrintable(dialogs.shown().at(1).text));
+    QCOMPARE(dialogs.shown().at(1).text, QStringLiteral("Добавлено испытаний: 5."));
     QVERIFY(ArchiveOpen);
-    QCOMPARE(w.form.PageControl1->currentWidget(), w.form.TabSheet2);
-    QCOMPARE(w.form.DBGridPro2->View()->model()->rowCount(), 1);
+    QCOMPARE(w.form.DBGridPro2->View()->model()->rowCount(), 6);
     w.form.N7->trigger();
-    QCOMPARE(fileBytes(path), archive);
+    QString error;
+    QJsonArray added = dbfreadRows(path, &error);
+    added.removeFirst();
+    const QString mismatch = rowsMismatch(added, secondDownload(), 0, 5, 1);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch + error));
 
-    // The command-line tool refuses the same way.
+    // The command-line tool takes the archive as well, and finds nothing newer now.
+    const QByteArray archive = fileBytes(path);
     const Lk7Run run = runLk7({"append", path});
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY2((run.out + run.err).contains(QStringLiteral("31.02.2011")), qPrintable(run.err));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(run.out.contains(NothingNewerText));
     QCOMPARE(fileBytes(path), archive);
 }
 

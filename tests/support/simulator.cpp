@@ -17,7 +17,7 @@ Simulator::~Simulator()
 
 bool Simulator::start()
 {
-    m_process.start(QStringLiteral(LK7_BINARY_DIR "/tools/lk7-sim/lk7-sim"), m_options);
+    m_process.start(simulatorProgram(), m_options);
     if (!m_process.waitForStarted(10000))
         return false;
     while (!m_process.canReadLine()) {
@@ -50,4 +50,9 @@ QByteArray writeTestImage(const QString &path, int records, quint32 seed)
     if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size())
         return {};
     return image;
+}
+
+QString simulatorProgram()
+{
+    return QStringLiteral(LK7_BINARY_DIR "/tools/lk7-sim/lk7-sim");
 }

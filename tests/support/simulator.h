@@ -25,6 +25,7 @@ private:
 };
 
 QString lk7Program();
+QString simulatorProgram();
 
 // A memory image of `records` test records with pseudo-random contents, announcing them in its
 // first two bytes; written to path for lk7-sim --image.

@@ -25,8 +25,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "lk7-sim: %s\n", error.c_str());
         return 1;
     }
-    // The simulator lives no longer than whoever started it.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (options->stay) {
+        // Serving on after the script or terminal that started it: no hang-up ends it, and a
+        // closed stdout or stderr makes a failed write, not a signal.
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGPIPE, SIG_IGN);
+    } else {
+        // The simulator lives no longer than whoever started it (a test that fails leaves none
+        // behind).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+    }
 
     Server server(*options, std::move(image));
     if (!server.open(error)) {

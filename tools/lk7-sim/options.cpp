@@ -11,7 +11,9 @@ namespace {
 const char *const Usage =
     "usage: lk7-sim [options]\n"
     "Opens a pseudo-terminal, prints its device path on the first line of stdout and answers\n"
-    "the instrument's wire protocol on it until terminated.\n"
+    "the instrument's wire protocol on it until terminated. It ends with the process that\n"
+    "started it, unless --stay is given: to serve from the background of a script,\n"
+    "  lk7-sim --stay > sim.txt &   (the path is the first line of sim.txt; kill it when done)\n"
     "  --records N           memory image of N generated records (default 3; 492 fill\n"
     "                        the largest data frame)\n"
     "  --seed S              seed of the generated records (default 1)\n"
@@ -31,7 +33,12 @@ const char *const Usage =
     "                        oversize, zero-count, count-exceeds\n"
     "  --ident-malformed KIND  defect of the identification frame: odd, empty, no-start,\n"
     "                        bad-char\n"
-    "  --verbose             log the requests on stderr\n";
+    "  --stall-after N       send only the first N characters of the data frame, then\n"
+    "                        stay silent\n"
+    "  --hang-up-after N     send only the first N characters of the data frame, then\n"
+    "                        close the pseudo-terminal and exit (an unplugged adapter)\n"
+    "  --verbose             log the requests on stderr\n"
+    "  --stay                keep serving when the starting process or its terminal ends\n";
 
 bool toInt(const char *text, long min, long max, long &value)
 {
@@ -79,7 +86,10 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
         Rate,
         Malformed,
         IdentMalformed,
+        StallAfter,
+        HangUpAfter,
         Verbose,
+        Stay,
         Help
     };
     static const option longOptions[] = {
@@ -99,7 +109,10 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
         {"rate", required_argument, nullptr, Rate},
         {"malformed", required_argument, nullptr, Malformed},
         {"ident-malformed", required_argument, nullptr, IdentMalformed},
+        {"stall-after", required_argument, nullptr, StallAfter},
+        {"hang-up-after", required_argument, nullptr, HangUpAfter},
         {"verbose", no_argument, nullptr, Verbose},
+        {"stay", no_argument, nullptr, Stay},
         {"help", no_argument, nullptr, Help},
         {nullptr, 0, nullptr, 0},
     };
@@ -183,8 +196,18 @@ std::optional<SimOptions> parseOptions(int argc, char **argv)
                 return bad("unknown --ident-malformed kind");
             o.identMalformed = optarg;
             break;
+        case StallAfter:
+        case HangUpAfter:
+            if (!toInt(optarg, 0, 1 << 20, v))
+                return bad("--stall-after and --hang-up-after need a character count");
+            o.dataCut = int(v);
+            o.hangUp = c == HangUpAfter;
+            break;
         case Verbose:
             o.verbose = true;
+            break;
+        case Stay:
+            o.stay = true;
             break;
         case Help:
             std::fputs(Usage, stdout);

@@ -23,7 +23,12 @@ struct SimOptions
     double rate = 0;            // characters per second, 0: as fast as the line takes them
     std::string malformed;      // defect of the data frame
     std::string identMalformed; // defect of the identification frame
+    // The data frame stops after this many characters, -1: sent whole. With hangUp the
+    // pseudo-terminal is closed then (an unplugged adapter), otherwise the line goes silent.
+    int dataCut = -1;
+    bool hangUp = false;
     bool verbose = false;
+    bool stay = false; // outlive the starting process and its terminal
 };
 
 // Parses the arguments; on a bad argument prints the reason and the usage and returns nothing.

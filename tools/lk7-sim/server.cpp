@@ -94,6 +94,9 @@ void Server::request(char byte)
         if (m_dataRestarts > 0) {
             --m_dataRestarts;
             frame = brokenOffByRestart(frame);
+        } else if (m_options.dataCut >= 0) {
+            frame.resize(std::min(frame.size(), size_t(m_options.dataCut)));
+            m_hangUpWhenSent = m_options.hangUp;
         }
         queue(frame);
     }
@@ -178,5 +181,11 @@ int Server::serve()
             m_blocked = false;
         if (m_sent < m_pending.size() && !m_blocked && writeDelay() <= 0 && !writeSome())
             return 1;
+        if (m_hangUpWhenSent && m_sent == m_pending.size()) {
+            // Give the program a moment to read what was sent, then go away as an unplugged
+            // adapter does: both ends closed.
+            usleep(200000);
+            return 0;
+        }
     }
 }

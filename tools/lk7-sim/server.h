@@ -40,4 +40,5 @@ private:
     bool m_blocked = false; // the pseudo-terminal's queue is full
     int m_identRestarts = 0;
     int m_dataRestarts = 0;
+    bool m_hangUpWhenSent = false; // the cut data frame is queued: close once it has gone
 };

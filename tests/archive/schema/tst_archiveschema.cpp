@@ -42,6 +42,12 @@ QByteArray runPython(const QString &script, const QStringList &args)
 }
 
 // python-dbf names its files .dbf; its tables are written there and moved to the archive name.
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 const QString kPythonDbfOpen = QStringLiteral(R"(
 import sys, os, dbf
 def table(path, specs, cp):
@@ -294,24 +300,25 @@ print(len(t), t[2].n, t[2].comment.strip())
         QCOMPARE(QString::fromUtf8(back).trimmed(), QStringLiteral("3 7 Ещё"));
     }
 
-    // Tables in other code pages are read in that code page; unknown ones are refused.
+    // Tables in other code pages are read in that code page; unknown ones in Windows-1251, and
+    // the open says so.
     void codePages_data()
     {
         QTest::addColumn<QString>("codepage"); // python-dbf name, empty: raw LDID byte below
         QTest::addColumn<int>("ldid");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("cp866") << "cp866" << 0x26 << true;
-        QTest::newRow("cp1252") << "cp1252" << 0x03 << true;
-        QTest::newRow("cp1250") << "cp1250" << 0xC8 << true;
-        QTest::newRow("no driver") << "" << 0x00 << true;
-        QTest::newRow("unknown driver") << "" << 0x7B << false;
+        QTest::addColumn<bool>("told"); // the open says which code page it assumed
+        QTest::newRow("cp866") << "cp866" << 0x26 << false;
+        QTest::newRow("cp1252") << "cp1252" << 0x03 << false;
+        QTest::newRow("cp1250") << "cp1250" << 0xC8 << false;
+        QTest::newRow("no driver") << "" << 0x00 << false;
+        QTest::newRow("unknown driver") << "" << 0x7B << true;
     }
 
     void codePages()
     {
         QFETCH(QString, codepage);
         QFETCH(int, ldid);
-        QFETCH(bool, opens);
+        QFETCH(bool, told);
         const QString path = m_dir.filePath(QStringLiteral("cp.db"));
         const QString text = codepage == "cp1252"   ? QStringLiteral("Café")
                              : codepage == "cp1250" ? QStringLiteral("Łódź")
@@ -325,16 +332,38 @@ if not sys.argv[2]:
         f.seek(29); f.write(bytes([int(sys.argv[4])]))
 )");
         QVERIFY(!runPython(script, {path, codepage, text, QString::number(ldid)}).isEmpty());
+        const QByteArray before = fileBytes(path);
         TDbf t;
         t.SetFilePath(m_dir.path());
         t.SetTableName(QStringLiteral("cp.db"));
-        if (!opens) {
-            QVERIFY_THROWS_EXCEPTION(AppError, t.Open());
-            return;
-        }
         t.Open();
         t.First();
         QCOMPARE(t.FieldByName("NAME")->AsString(), text);
+        QCOMPARE(t.RepairNotice().contains(QStringLiteral("Windows-1251")), told);
+        t.Close();
+        QCOMPARE(fileBytes(path), before); // nothing written back
+    }
+
+    // Numbers some programs store with a decimal comma are read as numbers.
+    void decimalCommaNumbers()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("comma.db"));
+        const QString script = kPythonDbfOpen + QStringLiteral(R"(
+t = table(sys.argv[1], 'P N(10,2); R N(10,2)', 'cp1251')
+t.append({'p': 12.5, 'r': 3.25})
+done(t, sys.argv[1])
+data = open(sys.argv[1], 'rb').read().replace(b'     12.50', b'     12,50').replace(b'      3.25', b'      3,25')
+open(sys.argv[1], 'wb').write(data)
+)");
+        QVERIFY(!runPython(script, {path}).isEmpty());
+        QVERIFY(fileBytes(path).contains("12,50"));
+        TDbf t;
+        t.SetFilePath(m_dir.path());
+        t.SetTableName(QStringLiteral("comma.db"));
+        t.Open();
+        t.First();
+        QCOMPARE(t.FieldByName("P")->AsFloat(), 12.5);
+        QCOMPARE(t.ValueAt(1, t.FieldByName("R")->Index()).toDouble(), 3.25);
     }
 };
 

@@ -21,7 +21,8 @@ private slots:
     void onlyReceivedRecordsAreImported();
     void appendTakesOnlyNewerRecords();
     void appendToArchiveWithoutPullOffRows();
-    void appendRefusesUnconvertibleMoment();
+    void appendPassesOverImpossibleDates_data();
+    void appendPassesOverImpossibleDates();
 
 private:
     QTemporaryDir m_dir;
@@ -201,15 +202,53 @@ void TestRecordImport::appendToArchiveWithoutPullOffRows()
     QCOMPARE(numbers(table), QList<int>({1, 2}));
 }
 
-void TestRecordImport::appendRefusesUnconvertibleMoment()
+void TestRecordImport::appendPassesOverImpossibleDates_data()
 {
-    Record impossible = at(31, 1);
-    impossible.month = 2; // 31 February
-    loadImage({at(1, 1), impossible});
+    // Days of January 2024 at noon; 0 stands for 31 February, which the instrument stores.
+    QTest::addColumn<QList<int>>("archiveDays");
+    QTest::addColumn<QList<int>>("imageDays");
+    QTest::addColumn<int>("skipped");
+    QTest::newRow("archive: only an impossible row") << QList<int>{0} << QList<int>{1, 2} << 0;
+    QTest::newRow("archive: impossible after the latest")
+        << QList<int>{2, 0} << QList<int>{1, 2, 3} << 2;
+    QTest::newRow("instrument: impossible while skipping")
+        << QList<int>{2} << QList<int>{1, 0, 3} << 2;
+    QTest::newRow("instrument: impossible after skipping")
+        << QList<int>{1} << QList<int>{1, 2, 0} << 1;
+    QTest::newRow("instrument: impossible first, no pull-off rows")
+        << QList<int>{} << QList<int>{0, 1} << 0;
+}
+
+void TestRecordImport::appendPassesOverImpossibleDates()
+{
+    QFETCH(QList<int>, archiveDays);
+    QFETCH(QList<int>, imageDays);
+    QFETCH(int, skipped);
+    QList<TestRow> rows;
+    for (int day : archiveDays) {
+        TestRow row{1, 1.0, 1.0, int(rows.size()) + 1};
+        row.date = day ? QDate(2024, 1, day).toString("dd.MM.yyyy") : QStringLiteral("31.02.2024");
+        row.time = QStringLiteral("12:00:00");
+        rows.append(row);
+    }
+    QList<Record> records;
+    for (int day : imageDays) {
+        Record r = at(day ? quint8(day) : 31, 12);
+        r.month = day ? 1 : 2;
+        records.append(r);
+    }
+    loadImage(records);
     TDbf table;
-    openTestArchive(table, makeTestArchive(m_dir.path(), "baddate.db", {}));
-    QVERIFY_THROWS_EXCEPTION(AppError, importDeviceRecords(table, true));
-    QCOMPARE(table.ExactRecordCount(), 0);
+    openTestArchive(table, makeTestArchive(m_dir.path(), "impossible.db", rows));
+    const ImportOutcome outcome = importDeviceRecords(table, true);
+    QCOMPARE(outcome.skipped, skipped);
+    QCOMPARE(outcome.written, imageDays.size() - skipped);
+    QCOMPARE(table.ExactRecordCount(), archiveDays.size() + outcome.written);
+    table.Last();
+    const int lastDay = imageDays.last();
+    QCOMPARE(table.FieldByName("DATE")->AsString(),
+             lastDay ? QDate(2024, 1, lastDay).toString("dd.MM.yyyy")
+                     : QStringLiteral("31.02.2024"));
 }
 
 QTEST_MAIN(TestRecordImport)

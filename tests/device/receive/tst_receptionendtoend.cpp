@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -36,13 +39,21 @@ struct PortMap
     }
 };
 
-int runDialog(TForm2 &form)
+int runDialog(TForm2 &form, int guardMs = Guard)
 {
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &form, &TForm2::Button1Click);
-    guard.start(Guard);
+    guard.start(guardMs);
     return form.exec();
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -58,14 +69,19 @@ private slots:
     void dialogReceivesImage();
     void dialogCancelInDataPhaseLeavesImage();
     void dialogRefusesWrongDevice();
+    void dialogEndsWhenPortHangsUp();
     void commandLineReceivesImage_data();
     void commandLineReceivesImage();
     void commandLineRefusals_data();
     void commandLineRefusals();
     void commandLineReportsNoDevice();
+    void commandLineEndsOnLostOrSilentLine_data();
+    void commandLineEndsOnLostOrSilentLine();
     void deviceFoundOnCom2AfterTimeout_data();
     void deviceFoundOnCom2AfterTimeout();
     void noDeviceReportedAfterBothTimeouts();
+    void simulatorStaysWhenAskedTo_data();
+    void simulatorStaysWhenAskedTo();
 
 private:
     QTemporaryDir m_dir;
@@ -157,6 +173,30 @@ void TestReceptionEndToEnd::dialogRefusesWrongDevice()
     QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
 }
 
+// The adapter goes away in the middle of the data frame: the dialog says so at once, without
+// spinning on the dead port, and leaves the image alone.
+void TestReceptionEndToEnd::dialogEndsWhenPortHangsUp()
+{
+    Simulator sim({"--records", "492", "--hang-up-after", "3000"});
+    QVERIFY(sim.start());
+    PortMap ports(sim.device(), Absent);
+    ScriptedDialogService dialogs;
+    TForm2 form;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = cpuSeconds();
+    QCOMPARE(runDialog(form, 5000), 2);
+    const double cpu = cpuSeconds() - cpuBefore;
+    // The simulator hangs up 0.2 s after its last character.
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(cpu < 0.5, qPrintable(QString::number(cpu)));
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown().first().dlgType, DialogService::DlgType::Error);
+    QCOMPARE(dialogs.shown().first().text, ReceptionText::PortLost);
+    QVERIFY(!form.CommPortDriver1->isOpen());
+    QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
+}
+
 void TestReceptionEndToEnd::commandLineReceivesImage_data()
 {
     QTest::addColumn<int>("records");
@@ -241,6 +281,43 @@ void TestReceptionEndToEnd::commandLineReportsNoDevice()
     QVERIFY(!QFile::exists(out));
 }
 
+void TestReceptionEndToEnd::commandLineEndsOnLostOrSilentLine_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("withinMs");
+    QTest::newRow("port hangs up mid-frame") << QStringList{"--hang-up-after", "3000"}
+                                             << QStringList{} << ReceptionText::PortLost << 1500;
+    QTest::newRow("line silent mid-frame")
+        << QStringList{"--stall-after", "3000"} << QStringList{"--timeout", "1"}
+        << ReceptionText::Silent.arg(1) << 2500;
+}
+
+void TestReceptionEndToEnd::commandLineEndsOnLostOrSilentLine()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(int, withinMs);
+    Simulator sim(QStringList{"--records", "492"} + options);
+    QVERIFY(sim.start());
+    const QString out = m_dir.filePath("cut.bin");
+    QProcess lk7;
+    QElapsedTimer clock;
+    clock.start();
+    lk7.start(lk7Program(), QStringList{"receive-image", "--com1", sim.device(), "--com2", Absent} +
+                                arguments + QStringList{out});
+    const bool ended = lk7.waitForFinished(10000);
+    const qint64 elapsed = clock.elapsed();
+    if (!ended)
+        lk7.kill();
+    QVERIFY2(ended && elapsed < withinMs, qPrintable(QString::number(elapsed)));
+    QCOMPARE(lk7.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(lk7.readAllStandardError()).contains(message));
+    QVERIFY(!QFile::exists(out));
+}
+
 void TestReceptionEndToEnd::deviceFoundOnCom2AfterTimeout_data()
 {
     QTest::addColumn<bool>("silentCom1");
@@ -305,6 +382,38 @@ void TestReceptionEndToEnd::noDeviceReportedAfterBothTimeouts()
     QCOMPARE(form.ProgressBar1->value(), 0);
     QVERIFY(!form.Timer1->isActive());
     QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
+}
+
+void TestReceptionEndToEnd::simulatorStaysWhenAskedTo_data()
+{
+    QTest::addColumn<bool>("stay");
+    QTest::newRow("--stay") << true;
+    QTest::newRow("plain") << false;
+}
+
+// Started in the background by a shell that then ends: with --stay it serves on, without it ends
+// with its starter.
+void TestReceptionEndToEnd::simulatorStaysWhenAskedTo()
+{
+    QFETCH(bool, stay);
+    const QString out = m_dir.filePath("sim.txt");
+    QProcess shell;
+    shell.start("/bin/sh", {"-c", QStringLiteral("\"%1\" %2 > \"%3\" 2>&1 & echo $!; sleep 0.5")
+                                      .arg(simulatorProgram(), stay ? "--stay" : "", out)});
+    QVERIFY(shell.waitForFinished(5000));
+    const pid_t pid = pid_t(shell.readAllStandardOutput().trimmed().toInt());
+    QVERIFY(pid > 0);
+    QTest::qWait(500);
+    // Running, not merely waiting to be reaped (a zombie still answers kill 0).
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    const bool alive = stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+    if (alive) {
+        QFile path(out);
+        QVERIFY(path.open(QIODevice::ReadOnly));
+        QVERIFY(QFile::exists(QString::fromLocal8Bit(path.readLine().trimmed())));
+        ::kill(pid, SIGTERM);
+    }
+    QCOMPARE(alive, stay);
 }
 
 QTEST_MAIN(TestReceptionEndToEnd)

@@ -1,10 +1,11 @@
 // Damaged and unusual files, and writes that fail: a clear error or the complete rows, never a
 // crash, and a file that other readers can still open.
 
+#include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 #include "tests/support/dbfreadrows.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,11 +185,20 @@ private slots:
         QTest::newRow("no end-of-file byte") << g.left(g.size() - 1) << 3;
         QTest::newRow("header only") << g.left(kHeader) << 0;
         QTest::newRow("count lower than the rows")
-            << with([](QByteArray &b) { putU32(b, 4, 2); }) << 2;
+            << with([](QByteArray &b) { putU32(b, 4, 2); }) << 3;
+        // The header length must be that of the descriptors: rows are read from it.
         QTest::newRow("extra bytes after the terminator") << with([](QByteArray &b) {
             b.insert(kHeader, QByteArray(263, '\0'));
             putU16(b, 8, kHeader + 263);
-        }) << 3;
+        }) << -1;
+        QTest::newRow("header length one more")
+            << with([](QByteArray &b) { putU16(b, 8, kHeader + 1); }) << -1;
+        QTest::newRow("header length a row further")
+            << with([](QByteArray &b) { putU16(b, 8, kHeader + kRecord); }) << -1;
+        QTest::newRow("header length 65535") << with([](QByteArray &b) {
+            putU16(b, 8, 65535);
+            b.append(QByteArray(70000, ' '));
+        }) << -1;
         QTest::newRow("lower-case names")
             << with([](QByteArray &b) { b.replace(64, 1, "p"); }) << 3;
     }
@@ -203,8 +213,9 @@ private slots:
             try {
                 openTable(t, QStringLiteral("bad.db"));
                 QFAIL("a damaged file opened");
-            } catch (const AppError &e) {
+            } catch (const DbfError &e) {
                 QVERIFY2(e.text().contains(QStringLiteral("bad.db")), qPrintable(e.text()));
+                QCOMPARE(e.code(), DbfError::Code::Damaged);
             }
             QVERIFY(!t.Active());
             return;
@@ -219,6 +230,84 @@ private slots:
         }
         QCOMPARE(n, rows);
         QVERIFY(!t.ValueAt(rows + 1, 0).isValid());
+    }
+
+    // Rows the count does not cover are taken back, a partial row is cut off, the user is told,
+    // and the file matches its header again after the open; the next append keeps every row.
+    void rowsBeyondTheCount_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("told"); // part of the notice; empty: nothing to tell
+        const QByteArray g = m_good;
+        QByteArray lowered = g;
+        putU32(lowered, 4, 1);
+        QByteArray unsealed = g.chopped(1);
+        putU32(unsealed, 4, 2);
+        const QByteArray fourth = ' ' + QByteArray("4").rightJustified(9, ' ');
+        QTest::newRow("count 1 of 3 rows") << lowered << 3 << QStringLiteral("не учтенных");
+        QTest::newRow("row after the count, no end byte")
+            << unsealed << 3 << QStringLiteral("не учтенных в заголовке: 1");
+        QTest::newRow("torn row at the end")
+            << g.chopped(1) + fourth << 3 << QStringLiteral("неполный конец (10 байт)");
+        QTest::newRow("counted row torn") << g.left(kHeader + 2 * kRecord + 20) << 2
+                                          << QStringLiteral("неполный конец (20 байт)");
+        QTest::newRow("junk instead of the end byte")
+            << g.chopped(1) + 'x' << 3 << QStringLiteral("неполный конец (1 байт)");
+        QTest::newRow("no end byte") << g.chopped(1) << 3 << QString();
+    }
+
+    void rowsBeyondTheCount()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, rows);
+        QFETCH(QString, told);
+        write(QStringLiteral("mend.db"), bytes);
+        auto sealed = [&](int n) {
+            const QByteArray b = read(QStringLiteral("mend.db"));
+            return b.size() == kHeader + n * kRecord + 1 && b.back() == '\x1A' &&
+                   qFromLittleEndian<quint32>(b.constData() + 4) == quint32(n);
+        };
+        {
+            TDbf t;
+            t.SetFieldDefs(defs());
+            openTable(t, QStringLiteral("mend.db"));
+            QCOMPARE(t.ExactRecordCount(), rows);
+            QVERIFY2(told.isEmpty() ? t.RepairNotice().isEmpty() : t.RepairNotice().contains(told),
+                     qPrintable(t.RepairNotice()));
+            QVERIFY(sealed(rows));
+            t.Append();
+            t.FieldByName("N")->SetAsInteger(rows + 1);
+            t.FieldByName("NAME")->SetAsString(QStringLiteral("row %1").arg(rows + 1));
+            t.Post();
+        }
+        QVERIFY(sealed(rows + 1));
+        TDbf again;
+        openTable(again, QStringLiteral("mend.db"));
+        QCOMPARE(again.RepairNotice(), QString());
+        int n = 0;
+        for (again.First(); !again.Eof(); again.Next())
+            QCOMPARE(again.FieldByName("NAME")->AsString(), QStringLiteral("row %1").arg(++n));
+        QCOMPARE(n, rows + 1);
+    }
+
+    // What follows the counted rows and is no row is left for the user to look at: the file
+    // is refused unchanged rather than cut or overwritten.
+    void unreadableRowBeyondTheCount()
+    {
+        QByteArray b = m_good;
+        putU32(b, 4, 2);
+        b[kHeader + 2 * kRecord + 1 + 5] = 'x'; // inside N of the third row
+        write(QStringLiteral("foreign.db"), b);
+        TDbf t;
+        try {
+            openTable(t, QStringLiteral("foreign.db"));
+            QFAIL("a row that does not read was taken back");
+        } catch (const DbfError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("запись 3")), qPrintable(e.text()));
+            QCOMPARE(e.code(), DbfError::Code::Damaged);
+        }
+        QCOMPARE(read(QStringLiteral("foreign.db")), b);
     }
 
     // Records longer than dBase IV allows (other writers make them): filters and tags on a
@@ -333,6 +422,68 @@ private slots:
             QCOMPARE(again.FieldByName("NAME")->AsString(), QStringLiteral("row %1").arg(count));
         }
         QCOMPARE(dbfreadRowCounts(files), posted);
+    }
+
+    // The new table is made beside the target: a creation that fails leaves the old file as it
+    // was (or no file), and no temporary file.
+    void failedCreationLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<qint64>("budget");
+        QTest::newRow("new name, header cut") << false << qint64(50);
+        QTest::newRow("replacing, header cut") << true << qint64(50);
+        QTest::newRow("replacing, nothing written") << true << qint64(0);
+    }
+
+    void failedCreationLeavesNothing()
+    {
+        QFETCH(bool, existing);
+        QFETCH(qint64, budget);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("new.db"));
+        if (existing) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_good) == m_good.size());
+        }
+        TDbf t;
+        t.SetFieldDefs(defs());
+        t.SetFilePath(dir.path());
+        t.SetTableName(QStringLiteral("new.db"));
+        t.SetIoFactory([budget](const QString &path, DbfOpenMode mode) {
+            return std::unique_ptr<DbfIo>(new FaultyIo(openDbfFile(path, mode), budget, 1000));
+        });
+        QVERIFY_THROWS_EXCEPTION(AppError, t.CreateTable());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 existing ? QStringList{"new.db"} : QStringList{});
+        if (existing) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), m_good);
+        }
+    }
+
+    // Without replace an existing file is refused, also one that appeared after any check.
+    void creationWithoutReplace()
+    {
+        QTemporaryDir dir;
+        TDbf t;
+        t.SetFieldDefs(defs());
+        t.SetFilePath(dir.path());
+        t.SetTableName(QStringLiteral("only.db"));
+        t.CreateTable(false);
+        QVERIFY(QFile(dir.filePath("only.db")).size() > 0);
+        QFile file(dir.filePath("only.db"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_good) == m_good.size());
+        file.close();
+        try {
+            t.CreateTable(false);
+            QFAIL("an existing file was replaced");
+        } catch (const AppError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("уже существует")), qPrintable(e.text()));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_good);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"only.db"});
     }
 
     void failedEditKeepsTheRow()

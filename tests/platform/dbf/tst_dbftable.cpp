@@ -1,9 +1,10 @@
 // The table engine on small tables: values, layout bytes, filters, navigation, deletion.
 
+#include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -442,6 +443,48 @@ private slots:
         QVERIFY(second.Active());
     }
 
+    // Another program's lock, either kind, refuses the open; the file opens once it is gone.
+    void lockedByAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("fcntl record lock") << QStringLiteral("lockf(f, fcntl.LOCK_EX)");
+        QTest::newRow("fcntl read lock") << QStringLiteral("lockf(f, fcntl.LOCK_SH)");
+        QTest::newRow("flock") << QStringLiteral("flock(f, fcntl.LOCK_EX)");
+    }
+
+    void lockedByAnotherProgram()
+    {
+        QFETCH(QString, call);
+        {
+            TDbf made;
+            openNew(made);
+        }
+        QProcess holder;
+        holder.start(QStringLiteral("/usr/bin/python3"),
+                     {"-c",
+                      QStringLiteral("import fcntl, sys\nf = open(sys.argv[1], 'r+')\nfcntl.%1\n"
+                                     "print('held', flush=True)\nsys.stdin.read()")
+                          .arg(call),
+                      m_path});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readAll().trimmed(), QByteArray("held"));
+        TDbf t;
+        t.SetFilePath(m_dir.path());
+        t.SetTableName(QStringLiteral("t.db"));
+        try {
+            t.Open();
+            QFAIL("a table locked by another program opened");
+        } catch (const DbfError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("занят другой программой")),
+                     qPrintable(e.text()));
+            QCOMPARE(e.code(), DbfError::Code::Locked);
+        }
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        t.Open();
+        QVERIFY(t.Active());
+    }
+
     void fieldMismatch()
     {
         {
@@ -459,7 +502,12 @@ private slots:
             t.SetFilePath(m_dir.path());
             t.SetTableName(QStringLiteral("t.db"));
             t.SetFieldDefs(defs);
-            QVERIFY_THROWS_EXCEPTION(AppError, t.Open());
+            try {
+                t.Open();
+                QFAIL("a table of other fields opened");
+            } catch (const DbfError &e) {
+                QCOMPARE(e.code(), DbfError::Code::Foreign);
+            }
             QVERIFY(!t.Active());
         }
         TDbf t; // without field objects the file's own fields are taken
