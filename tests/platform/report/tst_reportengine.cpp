@@ -1,11 +1,13 @@
 #include "platform/report/jpegoutput.h"
 #include "platform/report/pageimage.h"
 #include "platform/report/pdfoutput.h"
+#include "platform/report/reportfonts.h"
 #include "platform/report/rtfoutput.h"
 #include "platform/report/valueformat.h"
 #include "platform/shared/apperror.h"
 #include "tests/support/pdfread.h"
 
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
@@ -23,6 +25,7 @@ class TestReportEngine : public QObject
 private slots:
     void formatsValues_data();
     void formatsValues();
+    void arialHasACyrillicStandIn();
     void paginates_data();
     void paginates();
     void cancelledPreparation();
@@ -156,6 +159,16 @@ void TestReportEngine::formatsValues()
     QFETCH(QString, point);
     QCOMPARE(formatValue(value, ValueFormat(format), QLocale(QLocale::Russian)), comma);
     QCOMPARE(formatValue(value, ValueFormat(format), QLocale::c()), point);
+}
+
+// The templates name Arial: the font that draws it must be installed and write Cyrillic.
+void TestReportEngine::arialHasACyrillicStandIn()
+{
+    const QString family = installedFamily("Arial");
+    QVERIFY(QFontDatabase::families(QFontDatabase::Cyrillic).contains(family));
+    const QFont font = reportFont(CellFont{}, 1.0);
+    QCOMPARE(QFontInfo(font).family(), family);
+    QVERIFY(QFontMetricsF(font).inFontUcs4(0x0416)); // Ж
 }
 
 void TestReportEngine::paginates_data()
