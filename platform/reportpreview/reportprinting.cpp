@@ -48,7 +48,6 @@ bool printReport(const report::PreparedReport &report, int currentPage)
     printer.setPageLayout(report.tmpl.pageLayout());
     printer.setCopyCount(1);
     printer.setCollateCopies(true);
-    printer.setFromTo(1, report.pageCount());
     DialogService &dialogs = DialogService::instance();
     if (!dialogs.print(&printer))
         return false;
