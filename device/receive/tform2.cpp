@@ -3,6 +3,7 @@
 #include "device/receive/receptionmessages.h"
 #include "platform/commport/tcommportdriver.h"
 #include "platform/dialogs/dialogservice.h"
+#include "platform/guard/commandguard.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -59,7 +60,9 @@ void TForm2::buildControls()
     CheckBox1 = new QCheckBox(QStringLiteral("Сохранить двоичный файл"), this);
     Button1 = new QPushButton(QStringLiteral("Отмена"), this);
     Button1->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    // Every event of the dialog runs through the command guard, as the main window's handlers do.
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { Button1Click(); }); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(CheckBox1);
@@ -75,12 +78,14 @@ void TForm2::buildControls()
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, [this] { runGuarded([this] { Timer1Timer(); }); });
 
     CommPortDriver1 = new TCommPortDriver(this);
-    connect(CommPortDriver1, &TCommPortDriver::OnReceiveData, this,
-            &TForm2::CommPortDriver1ReceiveData);
-    connect(CommPortDriver1, &TCommPortDriver::OnPortLost, this, [this] { m_protocol.portLost(); });
+    connect(CommPortDriver1, &TCommPortDriver::OnReceiveData, this, [this](const QByteArray &data) {
+        runGuarded([this, &data] { CommPortDriver1ReceiveData(data); });
+    });
+    connect(CommPortDriver1, &TCommPortDriver::OnPortLost, this,
+            [this] { runGuarded([this] { m_protocol.portLost(); }); });
 }
 
 void TForm2::FormCreate()
@@ -92,7 +97,7 @@ void TForm2::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        runGuarded([this] { FormShow(); });
 }
 
 void TForm2::FormShow()

@@ -15,6 +15,18 @@
 
 namespace {
 
+bool validTagName(const QString &tag)
+{
+    if (tag.isEmpty() || tag.size() > 10 || !tag.front().isLetter())
+        return false;
+    for (QChar c : tag)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+
+constexpr int kMaxTags = 47; // tag-table entries of a dBase IV multiple index file
+
 constexpr qint64 kMaxIndexFileSize = qint64(64) << 20; // far above the two tags of any archive
 
 } // namespace
@@ -99,4 +111,125 @@ void TDbf::Impl::flushIndexFile()
         throw AppError(QStringLiteral("Не удалось записать индексный файл «%1»: %2")
                            .arg(QDir::toNativeSeparators(target), file.errorString()));
     indexDirty = false;
+}
+
+void TDbf::AddIndex(const QString &tag, const QString &field, bool descending)
+{
+    d->checkBrowseMode();
+    if (!validTagName(tag))
+        throw AppError(QStringLiteral("Недопустимое имя индекса «%1»").arg(tag));
+    const int at = d->tagField(field);
+    if (at < 0)
+        throw AppError(QStringLiteral("Индекс «%1»: поле %2 не найдено").arg(tag, field));
+    DbfTag fresh{tag, at, descending, *parseDbfTagExpression(field)};
+    const QList<DbfTag> before = d->tags;
+    auto existing = std::find_if(d->tags.begin(), d->tags.end(), [&](const DbfTag &t) {
+        return t.name.compare(tag, Qt::CaseInsensitive) == 0;
+    });
+    if (existing != d->tags.end()) {
+        fresh.name = existing->name;
+        *existing = fresh;
+    } else {
+        if (d->tags.size() >= kMaxTags)
+            throw AppError(
+                QStringLiteral("В индексном файле не может быть больше %1 индексов").arg(kMaxTags));
+        d->tags.append(fresh);
+    }
+    d->indexDirty = true;
+    try {
+        d->flushIndexFile();
+    } catch (const AppError &) {
+        // The index file is as it was: so are the tags, and the order the table shows.
+        d->tags = before;
+        throw;
+    }
+    if (d->activeTag() && d->activeTag()->name.compare(tag, Qt::CaseInsensitive) == 0)
+        Refresh();
+}
+
+void TDbf::DeleteIndex(const QString &tag)
+{
+    d->checkBrowseMode();
+    const auto it = std::find_if(d->tags.begin(), d->tags.end(), [&](const DbfTag &t) {
+        return t.name.compare(tag, Qt::CaseInsensitive) == 0;
+    });
+    if (it == d->tags.end())
+        throw AppError(QStringLiteral("Индекс «%1» не найден").arg(tag));
+    const bool wasActive = d->activeTag() == &*it;
+    d->tags.erase(it);
+    d->indexDirty = true;
+    d->flushIndexFile();
+    if (wasActive) {
+        d->indexName.clear();
+        Refresh();
+    }
+}
+
+void TDbf::CloseIndexFile()
+{
+    d->checkBrowseMode();
+    d->flushIndexFile();
+    if (!d->indexName.isEmpty()) {
+        d->indexName.clear();
+        Refresh();
+    }
+}
+
+void TDbf::SetIndexName(const QString &tag)
+{
+    if (!Active()) {
+        d->indexName = tag;
+        return;
+    }
+    d->checkBrowseMode();
+    if (!tag.isEmpty() && std::none_of(d->tags.begin(), d->tags.end(), [&](const DbfTag &t) {
+            return t.name.compare(tag, Qt::CaseInsensitive) == 0;
+        }))
+        throw AppError(QStringLiteral("Индекс «%1» не найден").arg(tag));
+    if (tag.compare(d->indexName, Qt::CaseInsensitive) == 0) {
+        d->indexName = tag;
+        return;
+    }
+    d->indexName = tag;
+    Refresh();
+}
+
+QString TDbf::IndexName() const
+{
+    return d->indexName;
+}
+
+QStringList TDbf::IndexTags() const
+{
+    QStringList names;
+    for (const DbfTag &t : d->tags)
+        names.append(t.name);
+    return names;
+}
+
+void TDbf::RegenerateIndexes()
+{
+    d->checkBrowseMode();
+    d->indexDirty |= !d->tags.isEmpty();
+    d->flushIndexFile();
+    Refresh();
+}
+
+QString TDbf::IndexFilePath() const
+{
+    return d->indexFilePath();
+}
+
+void TDbf::DeleteIndexFile()
+{
+    if (Active()) {
+        d->checkBrowseMode();
+        const bool ordered = !d->indexName.isEmpty();
+        d->tags.clear();
+        d->indexName.clear();
+        d->indexDirty = false;
+        if (ordered)
+            Refresh();
+    }
+    QFile::remove(IndexFilePath());
 }

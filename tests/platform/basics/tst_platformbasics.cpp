@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 class TestPlatformBasics : public QObject
@@ -126,6 +128,9 @@ void TestPlatformBasics::openDialogTakesTheDefaultExtension()
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         width = dialog->width();
+        const QHeaderView *columns = dialog->findChild<QTreeView *>("treeView")->header();
+        QCOMPARE(columns->sectionResizeMode(1), QHeaderView::ResizeToContents); // size
+        QCOMPARE(columns->sectionResizeMode(3), QHeaderView::ResizeToContents); // date
         dialog->findChild<QLineEdit *>("fileNameEdit")->setText("bridge");
         QMetaObject::invokeMethod(dialog, "accept");
     });
