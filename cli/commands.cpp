@@ -15,6 +15,7 @@ const QList<Subcommand> &subcommands()
         {"info", "ARCHIVE.db", runInfo},
         {"receive-image", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] OUT.bin", runReceiveImage},
         {"xls", "[--tab pulloff|adhesion] ARCHIVE.db OUT.xls|OUT.xlsx", runXls},
+        {"report", "[--tab pulloff|adhesion] [--preview] ARCHIVE.db OUT.pdf", runReport},
     };
     return all;
 }

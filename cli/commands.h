@@ -38,3 +38,4 @@ int runAppend(const QStringList &arguments);
 int runInfo(const QStringList &arguments);
 int runReceiveImage(const QStringList &arguments);
 int runXls(const QStringList &arguments);
+int runReport(const QStringList &arguments);

@@ -393,9 +393,6 @@ void TForm1::N7Click()
     Close_DB();
 }
 
-void TForm1::N8Click() {}
-void TForm1::N9Click() {}
-
 // "Выход" closes the window the ordinary way, so that the save question is asked, the layouts
 // and the default directory are stored and the index file is removed.
 void TForm1::N11Click()
@@ -473,7 +470,6 @@ void TForm1::N37Click()
 
 void TForm1::N15Click() {}
 void TForm1::N39Click() {}
-void TForm1::N22Click() {}
 
 void TForm1::N24Click()
 {

@@ -1,0 +1,71 @@
+// The table report commands of the main window: "Предварительный просмотр", "Печать" and the
+// grids' pop-up "Печать". Each chooses the template by the shown tab and the device type code,
+// prepares it from the rows the grid shows (with the cancellable progress) and opens the preview
+// or the print dialog; a command that has nothing to print does nothing and says nothing.
+
+#include "app/main/tform1.h"
+
+#include "platform/dbf/tdbf.h"
+#include "platform/reportpreview/reportpreview.h"
+#include "platform/reportpreview/reportprinting.h"
+#include "platform/shared/sharedstate.h"
+#include "reports/tablereports.h"
+
+#include <QTabWidget>
+
+namespace {
+
+std::optional<TableReport> chosenReport(const TForm1 &form, ReportCommand command)
+{
+    if (!ArchiveOpen || !form.Dbf1->Active())
+        return std::nullopt;
+    const ReportTab tab = form.PageControl1->currentWidget() == form.TabSheet2
+                              ? ReportTab::PullOff
+                              : ReportTab::Adhesion;
+    return chooseTableReport(command, tab, DeviceTypeCode);
+}
+
+// The command's report prepared from the rows shown; nothing when it has none to print or the
+// user cancelled the preparation.
+std::optional<report::PreparedReport> preparedReport(const TForm1 &form, ReportCommand command)
+{
+    const std::optional<TableReport> which = chosenReport(form, command);
+    if (!which)
+        return std::nullopt;
+    const std::unique_ptr<Progress> progress = DialogService::instance().progress(
+        QStringLiteral("Подготовка отчёта"), QStringLiteral("Подготовка страниц…"),
+        form.Dbf1->RecordCount());
+    return prepareTableReport(*form.Dbf1, *which,
+                              [&progress](int done) { return progress->step(done); });
+}
+
+void printPrepared(const TForm1 &form, ReportCommand command)
+{
+    if (const std::optional<report::PreparedReport> prepared = preparedReport(form, command))
+        printReport(*prepared, 0);
+}
+
+} // namespace
+
+void TForm1::N8Click()
+{
+    const std::optional<report::PreparedReport> prepared =
+        preparedReport(*this, ReportCommand::Preview);
+    if (!prepared)
+        return;
+    ReportPreview preview(*prepared, ReportPreview::Exports::PdfOnly, this);
+    preview.setWindowState(Qt::WindowMaximized);
+    DialogService::instance().execModal(&preview);
+}
+
+void TForm1::N9Click()
+{
+    printPrepared(*this, ReportCommand::Print);
+}
+
+// Prepares the report as "Печать" chooses it, rather than printing pages left from an earlier
+// preparation, which would be stale or none.
+void TForm1::N22Click()
+{
+    printPrepared(*this, ReportCommand::PopupPrint);
+}

@@ -1,0 +1,108 @@
+// lk7 report: "Печать" (or, with --preview, "Предварительный просмотр") without a window. The
+// archive is opened as "Открыть" opens it, the tab is shown, the template is chosen as the
+// command chooses it, and the prepared pages are written as PDF. When the command would print
+// nothing, lk7 says why and fails.
+
+#include "archive/lifecycle/archivefile.h"
+#include "cli/commands.h"
+#include "platform/dbf/tdbf.h"
+#include "platform/report/pdfoutput.h"
+#include "platform/shared/apperror.h"
+#include "reports/tablereports.h"
+
+namespace {
+
+constexpr const char *Name = "report";
+// Reports of this many pages or more tell their progress.
+constexpr int LongReport = 50;
+
+struct ReportArguments
+{
+    ReportTab tab = ReportTab::PullOff;
+    ReportCommand command = ReportCommand::Print;
+    QString archive;
+    QString output;
+};
+
+std::optional<ReportArguments> parse(QStringList arguments, QString &problem)
+{
+    ReportArguments args;
+    if (arguments.removeAll(QStringLiteral("--preview")) > 0)
+        args.command = ReportCommand::Preview;
+    const int at = arguments.indexOf(QStringLiteral("--tab"));
+    if (at >= 0) {
+        const QString tab = arguments.value(at + 1);
+        if (tab == QLatin1String("adhesion"))
+            args.tab = ReportTab::Adhesion;
+        else if (tab != QLatin1String("pulloff")) {
+            problem = QStringLiteral("--tab: pulloff или adhesion");
+            return std::nullopt;
+        }
+        arguments.remove(at, 2);
+    }
+    if (arguments.size() != 2 || arguments[0].startsWith(QLatin1String("--")) ||
+        arguments[1].startsWith(QLatin1String("--"))) {
+        problem = QStringLiteral("нужны файл архива и файл PDF");
+        return std::nullopt;
+    }
+    args.archive = arguments[0];
+    args.output = arguments[1];
+    return args;
+}
+
+QString tabName(ReportTab tab)
+{
+    return tab == ReportTab::PullOff ? QStringLiteral("«Вырыв»") : QStringLiteral("«Адгезия»");
+}
+
+// Prints "страница N из M" at every tenth of a long report.
+report::StepFunction progressOnStderr(int pages)
+{
+    if (pages < LongReport)
+        return {};
+    return [pages](int done) {
+        if (done % (pages / 10) == 0 || done == pages)
+            err() << "страница " << done << " из " << pages << Qt::endl;
+        return true;
+    };
+}
+
+} // namespace
+
+int runReport(const QStringList &arguments)
+{
+    QString problem;
+    const std::optional<ReportArguments> args = parse(arguments, problem);
+    if (!args)
+        return usageError(Name, problem);
+
+    TDbf table;
+    quint8 deviceType = 0;
+    try {
+        deviceType = openArchiveFile(table, args->archive);
+    } catch (const AppError &error) {
+        err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
+        return 1;
+    }
+    table.SetFilter(args->tab == ReportTab::PullOff ? QStringLiteral("NB_TYPE=1")
+                                                    : QStringLiteral("NB_TYPE=0"));
+    const std::optional<TableReport> which =
+        chooseTableReport(args->command, args->tab, deviceType);
+    if (!which) {
+        err() << "lk7 report: на вкладке " << tabName(args->tab) << " при коде типа прибора "
+              << deviceType << ' '
+              << (args->command == ReportCommand::Preview ? "просмотр" : "печать")
+              << " не выполняется, файл не записан" << Qt::endl;
+        return 1;
+    }
+    try {
+        const std::optional<report::PreparedReport> prepared = prepareTableReport(table, *which);
+        report::writePdf(*prepared, args->output, progressOnStderr(prepared->pageCount()));
+        out() << tableReportName(*which) << ": страниц " << prepared->pageCount() << ", файл "
+              << args->output << Qt::endl;
+    } catch (const AppError &error) {
+        err() << error.text() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

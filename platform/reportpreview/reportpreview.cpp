@@ -1,0 +1,200 @@
+#include "platform/reportpreview/reportpreview.h"
+
+#include "platform/dialogs/dialogservice.h"
+#include "platform/guard/commandguard.h"
+#include "platform/reportpreview/pagewidget.h"
+#include "platform/reportpreview/reportprinting.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr double ZoomStep = 1.25;
+constexpr double MinZoom = 0.25;
+constexpr double MaxZoom = 4.0;
+constexpr int PageGap = 12;
+
+} // namespace
+
+ReportPreview::ReportPreview(const report::PreparedReport &report, Exports exports, QWidget *parent)
+    : QDialog(parent), m_report(report)
+{
+    setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    createToolBar(exports);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(m_scroll);
+    createPages();
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ReportPreview::updatePageLabel);
+    resize(900, 1000);
+    setZoom(1.0);
+}
+
+QAction *ReportPreview::command(const QString &text, const QKeySequence &key,
+                                std::function<void()> run)
+{
+    auto *action = new QAction(text, this);
+    action->setShortcut(key);
+    action->setToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                       QLatin1Char(')'));
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { runGuarded(run); });
+    addAction(action);
+    return action;
+}
+
+void ReportPreview::createToolBar(Exports exports)
+{
+    ZoomIn = command(QStringLiteral("Крупнее"), QKeySequence::ZoomIn,
+                     [this] { setZoom(m_zoom * ZoomStep); });
+    ZoomOut = command(QStringLiteral("Мельче"), QKeySequence::ZoomOut,
+                      [this] { setZoom(m_zoom / ZoomStep); });
+    FirstPage = command(QStringLiteral("Первая"), Qt::CTRL | Qt::Key_Home, [this] { showPage(0); });
+    PriorPage = command(QStringLiteral("Предыдущая"), Qt::Key_PageUp,
+                        [this] { showPage(currentPage() - 1); });
+    NextPage = command(QStringLiteral("Следующая"), Qt::Key_PageDown,
+                       [this] { showPage(currentPage() + 1); });
+    LastPage = command(QStringLiteral("Последняя"), Qt::CTRL | Qt::Key_End,
+                       [this] { showPage(pageCount() - 1); });
+    Print = command(QStringLiteral("Печать"), QKeySequence::Print, [this] { print(); });
+    ExportPdf =
+        command(QStringLiteral("PDF…"), QKeySequence(), [this] { exportAs(ExportFormat::Pdf); });
+    ExportRtf =
+        command(QStringLiteral("RTF…"), QKeySequence(), [this] { exportAs(ExportFormat::Rtf); });
+    ExportJpeg =
+        command(QStringLiteral("JPEG…"), QKeySequence(), [this] { exportAs(ExportFormat::Jpeg); });
+    Help = command(QStringLiteral("Справка"), QKeySequence::HelpContents, [] {
+        DialogService::instance().messageBox(helpText(), QStringLiteral("Справка"),
+                                             DialogService::Icon::Information,
+                                             DialogService::Buttons::Ok);
+    });
+    Exit = command(QStringLiteral("Закрыть"), QKeySequence(), [this] { accept(); });
+    const bool all = exports == Exports::All;
+    ExportRtf->setEnabled(all);
+    ExportJpeg->setEnabled(all);
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addActions({ZoomOut, ZoomIn});
+    m_zoomLabel = new QLabel(bar);
+    bar->addWidget(m_zoomLabel);
+    bar->addSeparator();
+    bar->addActions({FirstPage, PriorPage, NextPage, LastPage});
+    m_pageLabel = new QLabel(bar);
+    bar->addWidget(m_pageLabel);
+    bar->addSeparator();
+    bar->addAction(Print);
+    auto *exportButton = new QToolButton(bar);
+    exportButton->setText(QStringLiteral("Экспорт"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(exportButton);
+    menu->addAction(ExportPdf);
+    if (all)
+        menu->addActions({ExportRtf, ExportJpeg});
+    exportButton->setMenu(menu);
+    bar->addWidget(exportButton);
+    bar->addSeparator();
+    bar->addActions({Help, Exit});
+    layout()->addWidget(bar);
+}
+
+void ReportPreview::createPages()
+{
+    m_sheet = new QWidget;
+    auto *column = new QVBoxLayout(m_sheet);
+    column->setSpacing(PageGap);
+    column->setContentsMargins(PageGap, PageGap, PageGap, PageGap);
+    for (int page = 0; page < pageCount(); ++page) {
+        auto *widget = new PageWidget(m_report, page, m_sheet);
+        column->addWidget(widget, 0, Qt::AlignHCenter);
+        m_pages.append(widget);
+    }
+    m_scroll->setWidget(m_sheet);
+}
+
+void ReportPreview::setZoom(double zoom)
+{
+    const int page = currentPage();
+    m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    for (PageWidget *widget : m_pages)
+        widget->setZoom(m_zoom);
+    fitSheet();
+    m_zoomLabel->setText(QStringLiteral(" %1 % ").arg(qRound(m_zoom * 100)));
+    showPage(page);
+}
+
+void ReportPreview::fitSheet()
+{
+    // Room under the last page lets every page scroll to the top of the view.
+    m_sheet->layout()->setContentsMargins(PageGap, PageGap, PageGap,
+                                          std::max(PageGap, m_scroll->viewport()->height()));
+    m_sheet->layout()->activate();
+    m_sheet->adjustSize();
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event)
+{
+    const int page = currentPage();
+    QDialog::resizeEvent(event);
+    fitSheet();
+    showPage(page);
+}
+
+int ReportPreview::currentPage() const
+{
+    const int top = m_scroll->verticalScrollBar()->value() + PageGap;
+    const auto below =
+        std::upper_bound(m_pages.cbegin(), m_pages.cend(), top,
+                         [](int y, const PageWidget *page) { return y < page->y(); });
+    return std::max(0, int(below - m_pages.cbegin()) - 1);
+}
+
+void ReportPreview::showPage(int page)
+{
+    if (m_pages.isEmpty())
+        return;
+    page = std::clamp(page, 0, pageCount() - 1);
+    m_scroll->verticalScrollBar()->setValue(m_pages[page]->y() - PageGap);
+    updatePageLabel();
+}
+
+void ReportPreview::updatePageLabel()
+{
+    m_pageLabel->setText(QStringLiteral(" Стр. %1 из %2 ").arg(currentPage() + 1).arg(pageCount()));
+}
+
+void ReportPreview::print()
+{
+    printReport(m_report, currentPage());
+}
+
+void ReportPreview::exportAs(ExportFormat format)
+{
+    if (const std::optional<QString> path = askExportPath(format, pageCount()))
+        exportReport(m_report, format, *path);
+}
+
+QString ReportPreview::helpText()
+{
+    return QStringLiteral(
+        "Окно просмотра показывает страницы отчёта так, как они будут напечатаны.\n\n"
+        "«Крупнее», «Мельче» (Ctrl++, Ctrl+-) — изменить масштаб.\n"
+        "«Первая», «Предыдущая», «Следующая», «Последняя» (Ctrl+Home, Page Up, Page Down, "
+        "Ctrl+End) — перейти к странице; колесо мыши и полоса прокрутки листают страницы.\n"
+        "«Печать» (Ctrl+P) — выбрать принтер, все страницы или их номера и напечатать.\n"
+        "«Экспорт» — записать страницы в файл PDF; для графиков также в документ RTF "
+        "(рисунок на каждой странице) и в рисунки JPEG (файл на каждую страницу).\n"
+        "«Закрыть» (Esc) — закрыть окно просмотра.");
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The preview of a prepared report: the pages one under another in a scrolling view, each drawn
+// only while in view, with zoom, page navigation, print, export, help and close.
+
+#include "platform/report/pagination.h"
+#include "platform/reportpreview/reportexport.h"
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class PageWidget;
+
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Which exports the preview offers: the table reports PDF only, the chart pages all three.
+    enum class Exports
+    {
+        PdfOnly,
+        All
+    };
+
+    ReportPreview(const report::PreparedReport &report, Exports exports, QWidget *parent = nullptr);
+
+    const report::PreparedReport &report() const { return m_report; }
+    int pageCount() const { return m_report.pageCount(); }
+    // The page (from 0) at the top of the view.
+    int currentPage() const;
+    void showPage(int page);
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    void exportAs(ExportFormat format);
+    void print();
+
+    // What the help button shows: the preview's keys and buttons.
+    static QString helpText();
+
+    QAction *ZoomIn, *ZoomOut, *FirstPage, *PriorPage, *NextPage, *LastPage;
+    QAction *Print, *ExportPdf, *ExportRtf, *ExportJpeg, *Help, *Exit;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitSheet();
+    QAction *command(const QString &text, const QKeySequence &key, std::function<void()> run);
+    void createToolBar(Exports exports);
+    void createPages();
+    void updatePageLabel();
+
+    const report::PreparedReport &m_report;
+    QScrollArea *m_scroll;
+    QWidget *m_sheet;
+    QList<PageWidget *> m_pages;
+    QLabel *m_pageLabel;
+    QLabel *m_zoomLabel;
+    double m_zoom = 1.0;
+};

@@ -1,0 +1,259 @@
+#include "platform/dbf/tdbf.h"
+#include "platform/report/pdfoutput.h"
+#include "reports/tablereports.h"
+#include "tests/support/pdfread.h"
+#include "tests/support/simulator.h"
+#include "tests/support/testarchive.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The three table reports: which one a command prints, how their rows fall on pages, and what
+// their pages show, read back from PDF.
+class TestTableReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosesTemplate_data();
+    void choosesTemplate();
+    void paginates_data();
+    void paginates();
+    void pagesCarryTitleCaptionsAndPageLine_data();
+    void pagesCarryTitleCaptionsAndPageLine();
+    void rowsInGridOrderWithFormats();
+    void commandLine_data();
+    void commandLine();
+};
+
+namespace {
+
+// An archive with rows of the tab's kind, numbered from 1, and two rows of the other kind.
+QString archiveOf(const QTemporaryDir &dir, ReportTab tab, int rows)
+{
+    const int kind = tab == ReportTab::PullOff ? 1 : 0;
+    QList<TestRow> all;
+    for (int n = 1; n <= rows + 2; ++n) {
+        TestRow row;
+        row.nbType = n <= rows ? kind : 1 - kind;
+        row.n = n <= rows ? n : 900 + n;
+        row.p = 10.0 + n;
+        all << row;
+    }
+    return makeTestArchive(dir.path(), "archive.db", all);
+}
+
+void showTab(TDbf &table, ReportTab tab)
+{
+    table.SetFilter(tab == ReportTab::PullOff ? "NB_TYPE=1" : "NB_TYPE=0");
+}
+
+QStringList pdfOf(const QTemporaryDir &dir, const TDbf &table, TableReport which)
+{
+    const QString path = dir.filePath("report.pdf");
+    const std::optional<report::PreparedReport> prepared = prepareTableReport(table, which);
+    if (!prepared || !report::writePdf(*prepared, path))
+        return {};
+    return pdfPageTexts(path);
+}
+
+} // namespace
+
+void TestTableReports::choosesTemplate_data()
+{
+    QTest::addColumn<ReportCommand>("command");
+    QTest::addColumn<ReportTab>("tab");
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<QString>("chosen");
+    const auto preview = ReportCommand::Preview;
+    const auto print = ReportCommand::Print;
+    const auto popup = ReportCommand::PopupPrint;
+    const auto pullOff = ReportTab::PullOff;
+    const auto adhesion = ReportTab::Adhesion;
+
+    QTest::newRow("preview, Вырыв, 80") << preview << pullOff << 80 << "frReport3";
+    QTest::newRow("preview, Вырыв, 5") << preview << pullOff << 5 << "frReport3";
+    QTest::newRow("preview, Адгезия") << preview << adhesion << 5 << "";
+    QTest::newRow("print, Вырыв, 80") << print << pullOff << 80 << "frReport2";
+    QTest::newRow("print, Вырыв, 20") << print << pullOff << 20 << "frReport2";
+    QTest::newRow("print, Вырыв, 19") << print << pullOff << 19 << "";
+    QTest::newRow("print, Вырыв, 5") << print << pullOff << 5 << "";
+    QTest::newRow("print, Адгезия, 20") << print << adhesion << 20 << "";
+    QTest::newRow("print, Адгезия, 19") << print << adhesion << 19 << "";
+    QTest::newRow("print, Адгезия, 18") << print << adhesion << 18 << "frReport3";
+    QTest::newRow("print, Адгезия, 11") << print << adhesion << 11 << "frReport3";
+    QTest::newRow("print, Адгезия, 10") << print << adhesion << 10 << "frReport1";
+    QTest::newRow("print, Адгезия, 0") << print << adhesion << 0 << "frReport1";
+    QTest::newRow("popup, Адгезия, 7") << popup << adhesion << 7 << "frReport1";
+    QTest::newRow("popup, Вырыв, 80") << popup << pullOff << 80 << "frReport2";
+    QTest::newRow("popup, Вырыв, 7") << popup << pullOff << 7 << "";
+}
+
+void TestTableReports::choosesTemplate()
+{
+    QFETCH(ReportCommand, command);
+    QFETCH(ReportTab, tab);
+    QFETCH(int, deviceType);
+    QFETCH(QString, chosen);
+    const std::optional<TableReport> which = chooseTableReport(command, tab, quint8(deviceType));
+    QCOMPARE(which ? tableReportName(*which) : QString(), chosen);
+}
+
+void TestTableReports::paginates_data()
+{
+    QTest::addColumn<TableReport>("which");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("pages");
+    const auto r1 = TableReport::FrReport1;
+    const auto r2 = TableReport::FrReport2;
+    const auto r3 = TableReport::FrReport3;
+
+    QTest::newRow("frReport1, empty") << r1 << 0 << QList<int>{0};
+    QTest::newRow("frReport1, 15") << r1 << 15 << QList<int>{15};
+    QTest::newRow("frReport1, 16") << r1 << 16 << QList<int>{15, 1};
+    QTest::newRow("frReport1, 31") << r1 << 31 << QList<int>{15, 16};
+    QTest::newRow("frReport1, 32") << r1 << 32 << QList<int>{15, 16, 1};
+    QTest::newRow("frReport2, 14") << r2 << 14 << QList<int>{14};
+    QTest::newRow("frReport2, 15") << r2 << 15 << QList<int>{14, 1};
+    QTest::newRow("frReport2, 30") << r2 << 30 << QList<int>{14, 15, 1};
+    QTest::newRow("frReport3, 21") << r3 << 21 << QList<int>{21};
+    QTest::newRow("frReport3, 22") << r3 << 22 << QList<int>{21, 1};
+    QTest::newRow("frReport3, 44") << r3 << 44 << QList<int>{21, 23};
+    QTest::newRow("frReport3, 45") << r3 << 45 << QList<int>{21, 23, 1};
+}
+
+void TestTableReports::paginates()
+{
+    QFETCH(TableReport, which);
+    QFETCH(int, rows);
+    QFETCH(QList<int>, pages);
+    const std::optional<QList<report::Page>> laid =
+        report::paginate(tableReportTemplate(which), rows);
+    QVERIFY(laid);
+    QList<int> counts;
+    for (const report::Page &page : *laid)
+        counts << page.rowCount;
+    QCOMPARE(counts, pages);
+}
+
+void TestTableReports::pagesCarryTitleCaptionsAndPageLine_data()
+{
+    QTest::addColumn<TableReport>("which");
+    QTest::addColumn<ReportTab>("tab");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("pageSize");
+
+    QTest::newRow("frReport1, empty")
+        << TableReport::FrReport1 << ReportTab::Adhesion << 0 << 1 << "595 x 842";
+    QTest::newRow("frReport1") << TableReport::FrReport1 << ReportTab::Adhesion << 32 << 3
+                               << "595 x 842";
+    QTest::newRow("frReport2, empty")
+        << TableReport::FrReport2 << ReportTab::PullOff << 0 << 1 << "842 x 595";
+    QTest::newRow("frReport2") << TableReport::FrReport2 << ReportTab::PullOff << 30 << 3
+                               << "842 x 595";
+    QTest::newRow("frReport3") << TableReport::FrReport3 << ReportTab::PullOff << 45 << 3
+                               << "595 x 842";
+}
+
+void TestTableReports::pagesCarryTitleCaptionsAndPageLine()
+{
+    QFETCH(TableReport, which);
+    QFETCH(ReportTab, tab);
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    QFETCH(QString, pageSize);
+    QTemporaryDir dir;
+    TDbf table;
+    openTestArchive(table, archiveOf(dir, tab, rows));
+    showTab(table, tab);
+    const QStringList texts = pdfOf(dir, table, which);
+    QCOMPARE(texts.size(), pages);
+    QVERIFY(pdfInfoField(dir.filePath("report.pdf"), "Page size").startsWith(pageSize));
+    for (int page = 0; page < pages; ++page) {
+        const QString &text = texts[page];
+        QCOMPARE(text.contains("Ortan-LK7"), page == 0);
+        QVERIFY(text.contains("Дата") && text.contains("Время"));
+        QVERIFY(text.contains(QStringLiteral("Стр. %1 из %2").arg(page + 1).arg(pages)));
+        QCOMPARE(text.contains("P1...P10 - усилие отрыва"), which == TableReport::FrReport2);
+        // Rows of the other tab are not printed.
+        QVERIFY(!text.contains(QStringLiteral("90%1").arg(rows + 1)));
+    }
+}
+
+// The rows come in the grid's order (here an index on N, descending), with the template's value
+// formats; the table's current row stays where it was.
+void TestTableReports::rowsInGridOrderWithFormats()
+{
+    QTemporaryDir dir;
+    TestRow first;
+    first.n = 1;
+    first.p = 12.35;
+    first.r = 2;
+    first.forces = {12.35, 3};
+    TestRow second;
+    second.n = 2;
+    second.p = 7.5;
+    const QString path = makeTestArchive(dir.path(), "archive.db", {first, second});
+    TDbf table;
+    openTestArchive(table, path);
+    showTab(table, ReportTab::PullOff);
+    table.AddIndex("byn", "N", true);
+    table.SetIndexName("byn");
+    table.Last();
+    const int current = table.RecNo();
+
+    const QStringList pages = pdfOf(dir, table, TableReport::FrReport2);
+    QCOMPARE(table.RecNo(), current);
+    QCOMPARE(pages.size(), 1);
+    const QStringList lines = pages[0].split('\n');
+    const qsizetype row2 = lines.indexOf(QRegularExpression("^\\s*2\\s+01\\.02\\.2024.*"));
+    const qsizetype row1 = lines.indexOf(QRegularExpression("^\\s*1\\s+01\\.02\\.2024.*"));
+    QVERIFY(row2 >= 0 && row1 > row2);
+    const QStringList cells = lines[row1].simplified().split(' ');
+    // Date and time run together: the date is wider than its 13.9 mm cell and is cut there.
+    QCOMPARE(cells.mid(2), QStringList({"12,35", "2,00", "12,4", "3"}));
+    QVERIFY(lines[row2].contains("7,50"));
+}
+
+void TestTableReports::commandLine_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("pageSize");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("print, Вырыв") << QStringList{} << 0 << "842 x 595"
+                                  << "";
+    QTest::newRow("preview") << QStringList{"--preview"} << 0 << "595 x 842"
+                             << "";
+    QTest::newRow("print, Адгезия, code 80")
+        << QStringList{"--tab", "adhesion"} << 1 << ""
+        << "на вкладке «Адгезия» при коде типа прибора 80 печать не выполняется";
+    QTest::newRow("unknown tab") << QStringList{"--tab", "x"} << 2 << ""
+                                 << "--tab";
+}
+
+// lk7 report writes what the command would print; when it would print nothing, it says why.
+void TestTableReports::commandLine()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, pageSize);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString archive = archiveOf(dir, ReportTab::PullOff, 20);
+    const QString pdf = dir.filePath("out.pdf");
+    QProcess lk7;
+    lk7.start(lk7Program(), QStringList{"report"} + options + QStringList{archive, pdf});
+    QVERIFY(lk7.waitForFinished(60000));
+    QCOMPARE(lk7.exitCode(), exitCode);
+    QVERIFY(QString::fromUtf8(lk7.readAllStandardError()).contains(problem));
+    QCOMPARE(QFile::exists(pdf), exitCode == 0);
+    if (exitCode == 0)
+        QVERIFY(pdfInfoField(pdf, "Page size").startsWith(pageSize));
+}
+
+QTEST_MAIN(TestTableReports)
+#include "tst_tablereports.moc"
