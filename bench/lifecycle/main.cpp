@@ -8,6 +8,7 @@
 
 #include "app/main/tform1.h"
 #include "archive/lifecycle/archivefile.h"
+#include "bench/support/benchfigures.h"
 #include "device/import/recordimport.h"
 #include "device/receive/tform2.h"
 #include "platform/dbf/tdbf.h"
@@ -32,18 +33,6 @@ namespace {
 
 constexpr double CharactersPerSecond = 11520;
 constexpr int IdentificationChars = 2 + 2 * 16;
-
-int option(const QStringList &args, const QString &name, int fallback)
-{
-    const int at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
 
 // The memory image lk7-sim serves for this record count, in DeviceImage as a reception leaves it.
 bool loadSimulatorImage(const QString &dir, int records)
@@ -101,8 +90,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toLocal8Bit());
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int records = option(args, "--records", 492);
-    const int runs = std::max(1, option(args, "--runs", 3));
+    const int records = benchOption(args, "--records", 492);
+    const int runs = std::max(1, benchOption(args, "--runs", 3));
     QTemporaryDir dir;
     RegistryKey::useDirectoryForTests(dir.path());
     bool metTargets = true;

@@ -8,6 +8,7 @@
 #include "archive/lifecycle/archivefile.h"
 #include "archive/schema/archiveschema.h"
 #include "bench/support/bencharchive.h"
+#include "bench/support/benchfigures.h"
 #include "export/workbookexport.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/apperror.h"
@@ -40,31 +41,6 @@ book.save(sys.argv[2])
 peak = [l for l in open('/proc/self/status') if l.startswith('VmHWM:')][0].split()[1]
 print(time.perf_counter() - start, int(peak) / 1024)
 )";
-
-int option(const QStringList &args, const QString &name, int fallback)
-{
-    const int at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
-// The peak resident size of this process's memory (VmHWM): ru_maxrss would also count the
-// parent's memory at the fork that started it.
-double peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
-}
 
 // The cells the export writes, as JSON rows (null for an empty cell), for the peer.
 bool writePeerRows(const QString &archive, const QString &path)
@@ -146,8 +122,8 @@ int main(int argc, char **argv)
     if (args.size() == 4 && args[1] == QLatin1String("--one"))
         return exportOnce(args[2], args[3]);
 
-    const int rows = option(args, "--rows", 50000);
-    const int runs = std::max(1, option(args, "--runs", 3));
+    const int rows = benchOption(args, "--rows", 50000);
+    const int runs = std::max(1, benchOption(args, "--runs", 3));
     QTemporaryDir temporary;
     const int dirAt = args.indexOf(QStringLiteral("--dir"));
     const QString dir = dirAt >= 0 ? args.value(dirAt + 1) : temporary.path();
