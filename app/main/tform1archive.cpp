@@ -173,7 +173,12 @@ ImportOutcome TForm1::flash2nira(bool append)
     {
         // The grids hear of the new rows once, when the import ends, rather than row by row.
         const TDbfUpdate bulk(*Dbf1);
-        outcome = importDeviceRecords(*Dbf1, append, [this] { ApplyForceCaptions(*DBGridPro2); });
+        // The captions are the same before every row: setting them once is enough.
+        bool captioned = false;
+        outcome = importDeviceRecords(*Dbf1, append, [&] {
+            if (!std::exchange(captioned, true))
+                ApplyForceCaptions(*DBGridPro2);
+        });
     }
     if (outcome.truncated())
         DialogService::instance().messageDlg(truncatedImageMessage(outcome),

@@ -135,11 +135,11 @@ int main(int argc, char **argv)
         bare.append(double(clock.nsecsElapsed()) * 1e-6);
     }
     const double windowMs = median(window);
-    metTargets = metTargets && windowMs <= 100;
+    metTargets = metTargets && windowMs <= 30;
     std::printf("Import and statistics of %d records (median of %lld runs)\n", records,
                 static_cast<long long>(window.size()));
     std::printf("  in the window (Create_DB: file, import, find_mma, tabs, layouts, footers) "
-                "%7.1f ms (target <= 100 ms)\n",
+                "%7.1f ms (target <= 30 ms)\n",
                 windowMs);
     std::printf("  on a bare table (file, import, find_mma)                                "
                 "%7.1f ms\n",

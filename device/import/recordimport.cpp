@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,23 +28,44 @@ double scaled(int offset)
     return imageWord(offset) / 10.0;
 }
 
-void writeRow(TDbf &table, int record, int number)
+// The field objects a pull-off row is written through, looked up once for the whole import.
+struct RowFields
+{
+    explicit RowFields(TDbf &table)
+        : number(table.FieldByName(QStringLiteral("N"))),
+          kind(table.FieldByName(QStringLiteral("NB_TYPE"))),
+          time(table.FieldByName(QStringLiteral("TIME"))),
+          date(table.FieldByName(QStringLiteral("DATE"))),
+          deviceType(table.FieldByName(QStringLiteral("DEV_TYPE"))),
+          force(table.FieldByName(QStringLiteral("P"))),
+          width(table.FieldByName(QStringLiteral("R"))),
+          adhesion(table.FieldByName(QStringLiteral("P100"))),
+          interval(table.FieldByName(QStringLiteral("D100")))
+    {
+        for (int n = 1; n <= DeviceRecord::ForceCount; ++n)
+            forces[size_t(n - 1)] = table.FieldByName(QStringLiteral("P%1").arg(n));
+    }
+    TField *number, *kind, *time, *date, *deviceType, *force, *width, *adhesion, *interval;
+    std::array<TField *, DeviceRecord::ForceCount> forces{};
+};
+
+void writeRow(TDbf &table, const RowFields &fields, int record, int number)
 {
     const int o = deviceRecordOffset(record);
     table.Append();
-    table.FieldByName(QStringLiteral("N"))->SetAsInteger(number);
-    table.FieldByName(QStringLiteral("NB_TYPE"))->SetAsInteger(1);
-    table.FieldByName(QStringLiteral("TIME"))->SetAsString(imageTimeText(o + DeviceRecord::Time));
-    table.FieldByName(QStringLiteral("DATE"))->SetAsString(imageDateText(o + DeviceRecord::Date));
-    table.FieldByName(QStringLiteral("DEV_TYPE"))->SetAsInteger(DeviceTypeCode);
-    table.FieldByName(QStringLiteral("P"))->SetAsFloat(scaled(o + DeviceRecord::MeanForce));
-    table.FieldByName(QStringLiteral("R"))->SetAsFloat(scaled(o + DeviceRecord::StripWidth));
-    table.FieldByName(QStringLiteral("P100"))->SetAsFloat(scaled(o + DeviceRecord::Adhesion));
-    table.FieldByName(QStringLiteral("D100"))->SetAsFloat(imageByte(o + DeviceRecord::Interval));
+    fields.number->SetAsInteger(number);
+    fields.kind->SetAsInteger(1);
+    fields.time->SetAsString(imageTimeText(o + DeviceRecord::Time));
+    fields.date->SetAsString(imageDateText(o + DeviceRecord::Date));
+    fields.deviceType->SetAsInteger(DeviceTypeCode);
+    fields.force->SetAsFloat(scaled(o + DeviceRecord::MeanForce));
+    fields.width->SetAsFloat(scaled(o + DeviceRecord::StripWidth));
+    fields.adhesion->SetAsFloat(scaled(o + DeviceRecord::Adhesion));
+    fields.interval->SetAsFloat(imageByte(o + DeviceRecord::Interval));
     for (int n = 1; n <= DeviceRecord::ForceCount; ++n) {
         const int sample = o + DeviceRecord::Forces + 2 * (n - 1);
         if (imageWord(sample) != 0)
-            table.FieldByName(QStringLiteral("P%1").arg(n))->SetAsFloat(scaled(sample));
+            fields.forces[size_t(n - 1)]->SetAsFloat(scaled(sample));
     }
     table.Post();
 }
@@ -106,10 +128,11 @@ ImportOutcome importDeviceRecords(TDbf &table, bool append, const std::function<
     outcome.received = imageCompleteRecords();
     const int first = append ? firstNewRecord(table, outcome.received) : 1;
     outcome.skipped = first - 1;
+    const RowFields fields(table);
     for (int i = first; i <= outcome.received; ++i) {
         if (beforeRow)
             beforeRow();
-        writeRow(table, i, i);
+        writeRow(table, fields, i, i);
         ++outcome.written;
     }
     return outcome;
