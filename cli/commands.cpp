@@ -59,3 +59,15 @@ void tellRepairs(const TDbf &table)
     if (!table.RepairNotice().isEmpty())
         err() << table.RepairNotice() << Qt::endl;
 }
+
+std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path)
+{
+    try {
+        const quint8 deviceType = openArchiveFile(table, path);
+        tellRepairs(table);
+        return deviceType;
+    } catch (const AppError &error) {
+        tellOpenFailure(error);
+        return std::nullopt;
+    }
+}

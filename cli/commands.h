@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <optional>
 
 // A subcommand of lk7: its name, its argument synopsis and its function, which gets the
 // arguments after the name and returns the exit status (0 only on success).
@@ -29,6 +30,10 @@ void tellRepairs(const TDbf &table);
 // Prints on stderr why an archive could not be opened: a file that is missing or held by another
 // program says just that; anything else is a damaged archive, as the window calls it.
 void tellOpenFailure(const AppError &error);
+
+// Opens the archive as "Открыть" does and says what the opening mended: the device type code of
+// its first row, or nothing after printing why it could not be opened.
+std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path);
 
 // Prints "использование: lk7 NAME SYNOPSIS" for the named subcommand on stderr; returns 2.
 int usageError(const char *name, const QString &problem);

@@ -77,13 +77,10 @@ int runReport(const QStringList &arguments)
         return usageError(Name, problem);
 
     TDbf table;
-    quint8 deviceType = 0;
-    try {
-        deviceType = openArchiveFile(table, args->archive);
-    } catch (const AppError &error) {
-        err() << DamagedArchiveText << ' ' << error.text() << Qt::endl;
+    const std::optional<quint8> opened = openArchiveForCommand(table, args->archive);
+    if (!opened)
         return 1;
-    }
+    const quint8 deviceType = *opened;
     table.SetFilter(args->tab == ReportTab::PullOff ? QStringLiteral("NB_TYPE=1")
                                                     : QStringLiteral("NB_TYPE=0"));
     const std::optional<TableReport> which =

@@ -273,7 +273,7 @@ void TestWorkbookExport::commandLine_data()
     QTest::newRow("unknown tab") << QStringList{"--tab", "x", "ARCHIVE", "OUT/out.xls"} << 2
                                  << "lk7 xls: --tab" << -1;
     QTest::newRow("missing archive")
-        << QStringList{"OUT/none.db", "OUT/out.xls"} << 1 << "База данных повреждена !" << -1;
+        << QStringList{"OUT/none.db", "OUT/out.xls"} << 1 << "Файл «" << -1; // not "damaged"
     QTest::newRow("missing folder")
         << QStringList{"ARCHIVE", "OUT/missing/out.xls"} << 1 << "StgCreateDocFile error 2" << -1;
 }
