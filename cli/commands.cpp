@@ -71,3 +71,32 @@ std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path)
         return std::nullopt;
     }
 }
+
+QString TabCommandArguments::filter() const
+{
+    return adhesion ? QStringLiteral("NB_TYPE=0") : QStringLiteral("NB_TYPE=1");
+}
+
+std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const QString &outputKind,
+                                                   QString &problem)
+{
+    TabCommandArguments args;
+    const qsizetype at = arguments.indexOf(QStringLiteral("--tab"));
+    if (at >= 0) {
+        const QString tab = arguments.value(at + 1);
+        args.adhesion = tab == QLatin1String("adhesion");
+        if (!args.adhesion && tab != QLatin1String("pulloff")) {
+            problem = QStringLiteral("--tab: pulloff или adhesion");
+            return std::nullopt;
+        }
+        arguments.remove(at, 2);
+    }
+    if (arguments.size() != 2 || arguments[0].startsWith(QLatin1String("--")) ||
+        arguments[1].startsWith(QLatin1String("--"))) {
+        problem = QStringLiteral("нужны файл архива и ") + outputKind;
+        return std::nullopt;
+    }
+    args.archive = arguments[0];
+    args.output = arguments[1];
+    return args;
+}

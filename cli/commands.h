@@ -31,6 +31,21 @@ void tellRepairs(const TDbf &table);
 // program says just that; anything else is a damaged archive, as the window calls it.
 void tellOpenFailure(const AppError &error);
 
+// The arguments of a command on one tab of an archive: "[--tab pulloff|adhesion] ARCHIVE OUT".
+struct TabCommandArguments
+{
+    bool adhesion = false; // the tab "Адгезия"; "Вырыв" by default
+    QString archive;
+    QString output;
+
+    // The table filter that shows the tab.
+    QString filter() const;
+};
+// Reads them; on a bad argument sets the problem (outputKind names the output, as in "файл
+// книги") and returns nothing.
+std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const QString &outputKind,
+                                                   QString &problem);
+
 // Opens the archive as "Открыть" does and says what the opening mended: the device type code of
 // its first row, or nothing after printing why it could not be opened.
 std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path);

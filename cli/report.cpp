@@ -18,10 +18,8 @@ constexpr int LongReport = 50;
 
 struct ReportArguments
 {
-    ReportTab tab = ReportTab::PullOff;
     ReportCommand command = ReportCommand::Print;
-    QString archive;
-    QString output;
+    TabCommandArguments files;
 };
 
 std::optional<ReportArguments> parse(QStringList arguments, QString &problem)
@@ -29,25 +27,17 @@ std::optional<ReportArguments> parse(QStringList arguments, QString &problem)
     ReportArguments args;
     if (arguments.removeAll(QStringLiteral("--preview")) > 0)
         args.command = ReportCommand::Preview;
-    const int at = arguments.indexOf(QStringLiteral("--tab"));
-    if (at >= 0) {
-        const QString tab = arguments.value(at + 1);
-        if (tab == QLatin1String("adhesion"))
-            args.tab = ReportTab::Adhesion;
-        else if (tab != QLatin1String("pulloff")) {
-            problem = QStringLiteral("--tab: pulloff или adhesion");
-            return std::nullopt;
-        }
-        arguments.remove(at, 2);
-    }
-    if (arguments.size() != 2 || arguments[0].startsWith(QLatin1String("--")) ||
-        arguments[1].startsWith(QLatin1String("--"))) {
-        problem = QStringLiteral("нужны файл архива и файл PDF");
+    const std::optional<TabCommandArguments> files =
+        parseTabCommand(arguments, QStringLiteral("файл PDF"), problem);
+    if (!files)
         return std::nullopt;
-    }
-    args.archive = arguments[0];
-    args.output = arguments[1];
+    args.files = *files;
     return args;
+}
+
+ReportTab tabOf(const TabCommandArguments &files)
+{
+    return files.adhesion ? ReportTab::Adhesion : ReportTab::PullOff;
 }
 
 QString tabName(ReportTab tab)
@@ -77,26 +67,25 @@ int runReport(const QStringList &arguments)
         return usageError(Name, problem);
 
     TDbf table;
-    const std::optional<quint8> opened = openArchiveForCommand(table, args->archive);
+    const std::optional<quint8> opened = openArchiveForCommand(table, args->files.archive);
     if (!opened)
         return 1;
     const quint8 deviceType = *opened;
-    table.SetFilter(args->tab == ReportTab::PullOff ? QStringLiteral("NB_TYPE=1")
-                                                    : QStringLiteral("NB_TYPE=0"));
+    table.SetFilter(args->files.filter());
     const std::optional<TableReport> which =
-        chooseTableReport(args->command, args->tab, deviceType);
+        chooseTableReport(args->command, tabOf(args->files), deviceType);
     if (!which) {
-        err() << "lk7 report: на вкладке " << tabName(args->tab) << " при коде типа прибора "
-              << deviceType << ' '
+        err() << "lk7 report: на вкладке " << tabName(tabOf(args->files))
+              << " при коде типа прибора " << deviceType << ' '
               << (args->command == ReportCommand::Preview ? "просмотр" : "печать")
               << " не выполняется, файл не записан" << Qt::endl;
         return 1;
     }
     try {
         const std::optional<report::PreparedReport> prepared = prepareTableReport(table, *which);
-        report::writePdf(*prepared, args->output, progressOnStderr(prepared->pageCount()));
+        report::writePdf(*prepared, args->files.output, progressOnStderr(prepared->pageCount()));
         out() << tableReportName(*which) << ": страниц " << prepared->pageCount() << ", файл "
-              << args->output << Qt::endl;
+              << args->files.output << Qt::endl;
     } catch (const AppError &error) {
         err() << error.text() << Qt::endl;
         return 1;

@@ -12,35 +12,11 @@ namespace {
 
 constexpr const char *Name = "xls";
 
-struct XlsArguments
+std::optional<TabCommandArguments> parse(const QStringList &arguments, QString &problem)
 {
-    ExportTab tab = ExportTab::PullOff;
-    QString archive;
-    QString output;
-};
-
-std::optional<XlsArguments> parse(QStringList arguments, QString &problem)
-{
-    XlsArguments args;
-    const int at = arguments.indexOf(QStringLiteral("--tab"));
-    if (at >= 0) {
-        const QString tab = arguments.value(at + 1);
-        if (tab == QLatin1String("adhesion"))
-            args.tab = ExportTab::Adhesion;
-        else if (tab != QLatin1String("pulloff")) {
-            problem = QStringLiteral("--tab: pulloff или adhesion");
-            return std::nullopt;
-        }
-        arguments.remove(at, 2);
-    }
-    if (arguments.size() != 2 || arguments[0].startsWith(QLatin1String("--")) ||
-        arguments[1].startsWith(QLatin1String("--"))) {
-        problem = QStringLiteral("нужны файл архива и файл книги");
-        return std::nullopt;
-    }
-    args.archive = arguments[0];
-    args.output = arguments[1];
-    if (!workbookFormatOf(args.output)) {
+    std::optional<TabCommandArguments> args =
+        parseTabCommand(arguments, QStringLiteral("файл книги"), problem);
+    if (args && !workbookFormatOf(args->output)) {
         problem = QStringLiteral("файл книги должен иметь расширение .xls или .xlsx");
         return std::nullopt;
     }
@@ -52,7 +28,7 @@ std::optional<XlsArguments> parse(QStringList arguments, QString &problem)
 int runXls(const QStringList &arguments)
 {
     QString problem;
-    const std::optional<XlsArguments> args = parse(arguments, problem);
+    const std::optional<TabCommandArguments> args = parse(arguments, problem);
     if (!args)
         return usageError(Name, problem);
 
@@ -62,9 +38,9 @@ int runXls(const QStringList &arguments)
         return 1;
     const quint8 deviceType = *opened;
     try {
-        table.SetFilter(args->tab == ExportTab::PullOff ? QStringLiteral("NB_TYPE=1")
-                                                        : QStringLiteral("NB_TYPE=0"));
-        exportWorkbook(table, args->tab, deviceType, args->output, *workbookFormatOf(args->output));
+        table.SetFilter(args->filter());
+        exportWorkbook(table, args->adhesion ? ExportTab::Adhesion : ExportTab::PullOff, deviceType,
+                       args->output, *workbookFormatOf(args->output));
     } catch (const AppError &error) {
         err() << error.text() << Qt::endl;
         return 1;
