@@ -4,6 +4,7 @@
 #include "app/start/translation.h"
 #include "platform/shared/apperror.h"
 #include "platform/sysinfo/sysinfo.h"
+#include "tests/support/filebytes.h"
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -34,14 +35,6 @@ public:
 QString sourceManual()
 {
     return QStringLiteral(LK7_SOURCE_DIR "/docs/ortan.rtf");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 // The visible text of an RTF document: control words dropped, \uN and \'xx turned into
@@ -189,7 +182,7 @@ void TestAppForms::manualOpensAsReadOnlyCopy()
     const QString copy = viewer.opened.first();
     QVERIFY(copy != sourceManual());
     QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("ortan.rtf"));
-    QCOMPARE(readAll(copy), readAll(sourceManual()));
+    QCOMPARE(fileBytes(copy), fileBytes(sourceManual()));
     // The mode bits, not the "user" flags: those say what the running user may do, and the tests
     // may run as root.
     const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
@@ -200,7 +193,7 @@ void TestAppForms::manualOpensAsReadOnlyCopy()
     QCOMPARE(viewer.opened, QStringList({copy, copy}));
 
     // The build tree keeps the manual beside the program, as an installation does.
-    QCOMPARE(readAll(QStringLiteral(LK7_BINARY_DIR "/app/ortan.rtf")), readAll(sourceManual()));
+    QCOMPARE(fileBytes(QStringLiteral(LK7_BINARY_DIR "/app/ortan.rtf")), fileBytes(sourceManual()));
 }
 
 void TestAppForms::manualErrors()
@@ -241,7 +234,7 @@ void TestAppForms::manualIsRtfForTheOperator_data()
 void TestAppForms::manualIsRtfForTheOperator()
 {
     QFETCH(QString, phrase);
-    const QByteArray rtf = readAll(sourceManual());
+    const QByteArray rtf = fileBytes(sourceManual());
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1251"));
     int depth = 0;
     for (qsizetype i = 0; i < rtf.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "platform/registry/registrykey.h"
 #include "platform/shared/apperror.h"
 #include "platform/shared/sharedstate.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testimage.h"
@@ -54,12 +55,6 @@ QList<TestRow> bothKinds()
 {
     // Adhesion rows first: P 10 and 12.35; pull-off rows P 1.5 and 7.1 with an empty R.
     return {{0, 10.0, 2.0, 1}, {0, 12.35, 3.5, 2}, {1, 1.5, {}, 1}, {1, 7.1, 4.0, 2}};
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/registry/registrykey.h"
 #include "platform/shared/sharedstate.h"
 #include "tests/support/dbfreadrows.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/simulator.h"
 #include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
@@ -103,12 +104,6 @@ QString rowsMismatch(const QJsonArray &rows, const QList<ImageRecord> &records, 
         }
     }
     return {};
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct Lk7Run

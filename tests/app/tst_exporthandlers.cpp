@@ -2,6 +2,7 @@
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/shared/sharedstate.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testworkspace.h"
@@ -56,12 +57,6 @@ QList<int> firstColumn(const QJsonArray &rows)
 TTitleState mark(TDBGridPro &grid, const char *field)
 {
     return grid.Columns().FindByFieldName(field)->TitleState();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -183,7 +178,7 @@ void TestExportHandlers::addedExtensionAsksBeforeReplacing()
     QCOMPARE(dialogs.shown().size(), 2);
     QVERIFY(dialogs.shown().last().text.contains("уже существует"));
     QCOMPARE(dialogs.shown().last().buttons, DialogService::Buttons::YesNo);
-    QCOMPARE(contents(existing), QByteArray("old"));
+    QCOMPARE(fileBytes(existing), QByteArray("old"));
     QCOMPARE(mark(*form.DBGridPro2, "P"), TTitleState::tsUp);
 
     dialogs.clear();

@@ -3,6 +3,7 @@
 
 #include "archive/schema/archiveschema.h"
 #include "platform/shared/apperror.h"
+#include "tests/support/filebytes.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -42,12 +43,6 @@ QByteArray runPython(const QString &script, const QStringList &args)
 }
 
 // python-dbf names its files .dbf; its tables are written there and moved to the archive name.
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QString kPythonDbfOpen = QStringLiteral(R"(
 import sys, os, dbf
 def table(path, specs, cp):
