@@ -30,10 +30,11 @@ int runAppend(const QStringList &arguments)
         tellOpenFailure(error);
         return 1;
     }
-    if (!receiveDeviceImage(*args))
+    const std::optional<DeviceMemory> memory = receiveDeviceMemory(*args);
+    if (!memory)
         return 1;
     try {
-        const ImportOutcome outcome = importAndClose(table, true);
+        const ImportOutcome outcome = importAndClose(table, *memory, true);
         if (outcome.written == 0)
             out() << NothingNewerText << Qt::endl;
         else

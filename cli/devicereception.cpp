@@ -79,7 +79,7 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
     return parsed;
 }
 
-bool receiveDeviceImage(const DeviceCommandArguments &arguments)
+std::optional<DeviceMemory> receiveDeviceMemory(const DeviceCommandArguments &arguments)
 {
     ProgressLine progress;
     HeadlessReception reception;
@@ -100,19 +100,19 @@ bool receiveDeviceImage(const DeviceCommandArguments &arguments)
     };
     reception.onProgress = [&](int percent) { progress.show(percent); };
 
-    const HeadlessReception::Outcome outcome = reception.run();
+    const ReceptionOutcome outcome = reception.run();
     progress.end();
     if (outcome.result == ReceptionResult::Ok)
-        return true;
+        return outcome.memory();
     err() << (outcome.message.text.isEmpty() ? QStringLiteral("Прием отменен.")
                                              : outcome.message.text)
           << Qt::endl;
-    return false;
+    return std::nullopt;
 }
 
-ImportOutcome importAndClose(TDbf &table, bool append)
+ImportOutcome importAndClose(TDbf &table, const DeviceMemory &memory, bool append)
 {
-    const ImportOutcome outcome = importDeviceRecords(table, append);
+    const ImportOutcome outcome = importDeviceRecords(table, memory, append);
     table.SetFilter(QString());
     table.Close();
     if (outcome.truncated())

@@ -29,12 +29,12 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
 
 // The reception of "Создать" without a window: status and progress on stderr, the instrument's
 // type, version and record count on stdout. On a refusal or a cancel prints why and returns
-// false; on success DeviceImage holds the memory image. COM1 and COM2 are the devices given on
-// the command line (a port not given resolves as the program resolves it); the reception fails
-// after the --timeout seconds without a character while the instrument owes a frame.
-bool receiveDeviceImage(const DeviceCommandArguments &arguments);
+// nothing; on success returns the memory the instrument delivered. COM1 and COM2 are the devices
+// given on the command line (a port not given resolves as the program resolves it); the reception
+// fails after the --timeout seconds without a character while the instrument owes a frame.
+std::optional<DeviceMemory> receiveDeviceMemory(const DeviceCommandArguments &arguments);
 
-// The import that follows a reception: the records of DeviceImage into the open archive (only the
+// The import that follows a reception: the records of the memory into the open archive (only the
 // newer ones when appending), the archive closed, and a download that was cut short reported on
 // stderr. Errors of the table pass to the caller as AppError.
-ImportOutcome importAndClose(TDbf &table, bool append);
+ImportOutcome importAndClose(TDbf &table, const DeviceMemory &memory, bool append);

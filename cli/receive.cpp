@@ -46,12 +46,13 @@ int runReceive(const QStringList &arguments)
         return usageError(Name, problem);
     if (!canCreate(args->file, args->flags.contains(Force)))
         return 1;
-    if (!receiveDeviceImage(*args))
+    const std::optional<DeviceMemory> memory = receiveDeviceMemory(*args);
+    if (!memory)
         return 1;
     try {
         TDbf table;
         createArchiveFile(table, args->file, args->flags.contains(Force));
-        const ImportOutcome outcome = importAndClose(table, false);
+        const ImportOutcome outcome = importAndClose(table, *memory, false);
         out() << "Создан архив " << args->file << ", строк: " << outcome.written << Qt::endl;
     } catch (const AppError &error) {
         err() << error.text() << Qt::endl;

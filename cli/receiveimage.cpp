@@ -4,7 +4,6 @@
 #include "cli/commands.h"
 #include "cli/devicereception.h"
 #include "device/image/deviceimage.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QSaveFile>
 
@@ -50,14 +49,15 @@ int runReceiveImage(const QStringList &arguments)
         err() << args->file << ": " << writeError << Qt::endl;
         return 1;
     }
-    if (!receiveDeviceImage(*args))
+    const std::optional<DeviceMemory> memory = receiveDeviceMemory(*args);
+    if (!memory)
         return 1;
-    const QByteArray decoded = DeviceImage.left(DeviceImageDecoded);
-    if (!writeFile(args->file, decoded, writeError)) {
+    if (!writeFile(args->file, memory->image, writeError)) {
         err() << args->file << ": " << writeError << Qt::endl;
         return 1;
     }
-    out() << "Принято байт: " << decoded.size() << ", полных записей: " << imageCompleteRecords()
+    out() << "Принято байт: " << memory->decoded
+          << ", полных записей: " << imageCompleteRecords(memory->image, memory->decoded)
           << Qt::endl;
     return 0;
 }

@@ -3,9 +3,10 @@
 
 #include "app/main/tform1.h"
 
+#include "app/state/devicestate.h"
 #include "archive/lifecycle/archivefile.h"
 #include "device/import/recordimport.h"
-#include "device/receive/receptionhost.h"
+#include "device/receive/receptionoutcome.h"
 #include "device/receive/tform2.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
@@ -29,9 +30,12 @@ void prepare(DialogService::FileRequest &dialog, const QString &filter)
     dialog.defaultSuffix = ArchiveSuffix;
 }
 
+// The reception dialog, run modally; what it read becomes the program's device state.
 bool received()
 {
-    return DialogService::instance().execModal(Form2) == int(ReceptionResult::Ok);
+    const bool ok = DialogService::instance().execModal(Form2) == int(ReceptionResult::Ok);
+    keepReception(Form2->outcome());
+    return ok;
 }
 
 } // namespace
@@ -175,7 +179,7 @@ ImportOutcome TForm1::flash2nira(bool append)
         const TDbfUpdate bulk(*Dbf1);
         // The captions are the same before every row: setting them once is enough.
         bool captioned = false;
-        outcome = importDeviceRecords(*Dbf1, append, [&] {
+        outcome = importDeviceRecords(*Dbf1, deviceMemory(), append, [&] {
             if (!std::exchange(captioned, true))
                 ApplyForceCaptions(*DBGridPro2);
         });

@@ -3,6 +3,7 @@
 
 #include "app/main/tform1.h"
 
+#include "app/state/devicestate.h"
 #include "export/workbookexport.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/sharedstate.h"

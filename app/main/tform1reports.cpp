@@ -5,6 +5,7 @@
 
 #include "app/main/tform1.h"
 
+#include "app/state/devicestate.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/reportpreview/reportpreview.h"
 #include "platform/reportpreview/reportprinting.h"

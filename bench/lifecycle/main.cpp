@@ -7,15 +7,16 @@
 //   QT_QPA_PLATFORM=offscreen bench_lifecycle [--records N] [--runs K]
 
 #include "app/main/tform1.h"
+#include "app/state/devicestate.h"
 #include "archive/lifecycle/archivefile.h"
 #include "bench/support/benchfigures.h"
 #include "device/import/recordimport.h"
+#include "device/receive/receptionoutcome.h"
 #include "device/receive/tform2.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/registry/registrykey.h"
-#include "platform/shared/sharedstate.h"
 #include "tables/statistics.h"
 
 #include <QAction>
@@ -44,10 +45,7 @@ bool loadSimulatorImage(const QString &dir, int records)
     QFile image(file);
     if (!image.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = image.readAll();
-    DeviceImage.replace(0, bytes.size(), bytes);
-    DeviceImageDecoded = int(bytes.size());
-    DeviceTypeCode = 80;
+    keepReception({ReceptionResult::Ok, {}, quint8(80), image.readAll()});
     return true;
 }
 
@@ -129,7 +127,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         createArchiveFile(table, dir.filePath(QStringLiteral("bare%1.db").arg(run)), true);
-        importDeviceRecords(table, false);
+        importDeviceRecords(table, deviceMemory(), false);
         table.SetFilter(QString());
         find_mma(table);
         bare.append(double(clock.nsecsElapsed()) * 1e-6);

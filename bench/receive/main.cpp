@@ -5,7 +5,6 @@
 //   bench_receive [--records N] [--runs K]
 
 #include "device/receive/headlessreception.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,7 +56,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         const double cpuBefore = cpuSeconds();
         clock.start();
-        const HeadlessReception::Outcome outcome = reception.run();
+        const ReceptionOutcome outcome = reception.run();
         const double wall = double(clock.nsecsElapsed()) * 1e-9;
         const double cpu = cpuSeconds() - cpuBefore;
         if (outcome.result != ReceptionResult::Ok) {
@@ -65,13 +64,14 @@ int main(int argc, char **argv)
                          qPrintable(outcome.message.text));
             return 1;
         }
-        const qint64 chars = IdentificationChars + 2 + 2 * qint64(DeviceImageDecoded);
+        const int decoded = int(outcome.image.size());
+        const qint64 chars = IdentificationChars + 2 + 2 * qint64(decoded);
         const double wire = double(chars) / CharactersPerSecond;
         const double ratio = wall / wire;
         const double cpuShare = 100 * cpu / wall;
         metTargets = metTargets && ratio <= 1.05 && cpuShare <= 5;
-        std::printf("run %d: %d records, %d bytes, %lld characters\n", run, records,
-                    DeviceImageDecoded, static_cast<long long>(chars));
+        std::printf("run %d: %d records, %d bytes, %lld characters\n", run, records, decoded,
+                    static_cast<long long>(chars));
         std::printf("  wall time      %8.3f s\n", wall);
         std::printf("  wire time      %8.3f s  (%lld characters at 11520/s)\n", wire,
                     static_cast<long long>(chars));

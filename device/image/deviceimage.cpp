@@ -1,22 +1,21 @@
 #include "device/image/deviceimage.h"
 
 #include "platform/shared/apperror.h"
-#include "platform/shared/sharedstate.h"
 
 #include <algorithm>
 
 namespace {
 
-void checkRange(int offset, int width)
+void checkRange(const QByteArray &image, int offset, int width)
 {
-    if (offset < 0 || offset > DeviceImageSize - width)
+    if (offset < 0 || offset > image.size() - width)
         throw AppError(
             QStringLiteral("Чтение за пределами памяти прибора: смещение %1.").arg(offset));
 }
 
-quint8 at(int offset)
+quint8 at(const QByteArray &image, int offset)
 {
-    return quint8(DeviceImage.at(offset));
+    return quint8(image.at(offset));
 }
 
 // Two digits, or "00" when the value lies outside 0..max.
@@ -29,43 +28,43 @@ QString twoDigits(int value, int min, int max, const char *outOfRange)
 
 } // namespace
 
-quint8 imageByte(int offset)
+quint8 imageByte(const QByteArray &image, int offset)
 {
-    checkRange(offset, 1);
-    return at(offset);
+    checkRange(image, offset, 1);
+    return at(image, offset);
 }
 
-quint16 imageWord(int offset)
+quint16 imageWord(const QByteArray &image, int offset)
 {
-    checkRange(offset, 2);
-    return quint16(at(offset) + 256 * at(offset + 1));
+    checkRange(image, offset, 2);
+    return quint16(at(image, offset) + 256 * at(image, offset + 1));
 }
 
-QString imageTimeText(int offset)
+QString imageTimeText(const QByteArray &image, int offset)
 {
-    checkRange(offset, 3);
-    return twoDigits(at(offset + 2), 0, 23, "00") + QLatin1Char(':') +
-           twoDigits(at(offset + 1), 0, 59, "00") + QLatin1Char(':') +
-           twoDigits(at(offset), 0, 59, "00");
+    checkRange(image, offset, 3);
+    return twoDigits(at(image, offset + 2), 0, 23, "00") + QLatin1Char(':') +
+           twoDigits(at(image, offset + 1), 0, 59, "00") + QLatin1Char(':') +
+           twoDigits(at(image, offset), 0, 59, "00");
 }
 
-QString imageDateText(int offset)
+QString imageDateText(const QByteArray &image, int offset)
 {
-    checkRange(offset, 3);
-    return twoDigits(at(offset), 1, 31, "01") + QLatin1Char('.') +
-           twoDigits(at(offset + 1), 1, 12, "01") + QLatin1Char('.') +
-           QString::number(2000 + at(offset + 2));
+    checkRange(image, offset, 3);
+    return twoDigits(at(image, offset), 1, 31, "01") + QLatin1Char('.') +
+           twoDigits(at(image, offset + 1), 1, 12, "01") + QLatin1Char('.') +
+           QString::number(2000 + at(image, offset + 2));
 }
 
-int imageRecordCount()
+int imageRecordCount(const QByteArray &image)
 {
-    return imageWord(0);
+    return imageWord(image, 0);
 }
 
-int imageCompleteRecords()
+int imageCompleteRecords(const QByteArray &image, int decoded)
 {
-    const int decoded = std::clamp(DeviceImageDecoded, 0, DeviceImageSize);
+    decoded = std::clamp(decoded, 0, int(image.size()));
     if (decoded < 2)
         return 0;
-    return std::min(imageRecordCount(), (decoded - 2) / DeviceRecordSize);
+    return std::min(imageRecordCount(image), (decoded - 2) / DeviceRecordSize);
 }

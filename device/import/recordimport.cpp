@@ -2,7 +2,6 @@
 
 #include "device/image/deviceimage.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QDateTime>
 
@@ -16,16 +15,16 @@ constexpr quint8 PullOffTesterCode = 80;
 // Seconds from 0001-01-01 00:00:00; days x 86400 plus the seconds of the day.
 constexpr qint64 OriginJulianDay = 1721426;
 
-std::optional<qint64> recordMoment(int record)
+std::optional<qint64> recordMoment(const QByteArray &image, int record)
 {
     const int offset = deviceRecordOffset(record);
-    return archiveMoment(imageDateText(offset + DeviceRecord::Date),
-                         imageTimeText(offset + DeviceRecord::Time));
+    return archiveMoment(imageDateText(image, offset + DeviceRecord::Date),
+                         imageTimeText(image, offset + DeviceRecord::Time));
 }
 
-double scaled(int offset)
+double scaled(const QByteArray &image, int offset)
 {
-    return imageWord(offset) / 10.0;
+    return imageWord(image, offset) / 10.0;
 }
 
 // The field objects a pull-off row is written through, looked up once for the whole import.
@@ -49,23 +48,25 @@ struct RowFields
     std::array<TField *, DeviceRecord::ForceCount> forces{};
 };
 
-void writeRow(TDbf &table, const RowFields &fields, int record, int number)
+void writeRow(TDbf &table, const RowFields &fields, const DeviceMemory &memory, int record,
+              int number)
 {
+    const QByteArray &image = memory.image;
     const int o = deviceRecordOffset(record);
     table.Append();
     fields.number->SetAsInteger(number);
     fields.kind->SetAsInteger(1);
-    fields.time->SetAsString(imageTimeText(o + DeviceRecord::Time));
-    fields.date->SetAsString(imageDateText(o + DeviceRecord::Date));
-    fields.deviceType->SetAsInteger(DeviceTypeCode);
-    fields.force->SetAsFloat(scaled(o + DeviceRecord::MeanForce));
-    fields.width->SetAsFloat(scaled(o + DeviceRecord::StripWidth));
-    fields.adhesion->SetAsFloat(scaled(o + DeviceRecord::Adhesion));
-    fields.interval->SetAsFloat(imageByte(o + DeviceRecord::Interval));
+    fields.time->SetAsString(imageTimeText(image, o + DeviceRecord::Time));
+    fields.date->SetAsString(imageDateText(image, o + DeviceRecord::Date));
+    fields.deviceType->SetAsInteger(memory.typeCode);
+    fields.force->SetAsFloat(scaled(image, o + DeviceRecord::MeanForce));
+    fields.width->SetAsFloat(scaled(image, o + DeviceRecord::StripWidth));
+    fields.adhesion->SetAsFloat(scaled(image, o + DeviceRecord::Adhesion));
+    fields.interval->SetAsFloat(imageByte(image, o + DeviceRecord::Interval));
     for (int n = 1; n <= DeviceRecord::ForceCount; ++n) {
         const int sample = o + DeviceRecord::Forces + 2 * (n - 1);
-        if (imageWord(sample) != 0)
-            fields.forces[size_t(n - 1)]->SetAsFloat(scaled(sample));
+        if (imageWord(image, sample) != 0)
+            fields.forces[size_t(n - 1)]->SetAsFloat(scaled(image, sample));
     }
     table.Post();
 }
@@ -91,13 +92,13 @@ std::optional<qint64> latestMoment(TDbf &table)
 // The first record (from 1) later than every pull-off row already in the table; records before
 // it are skipped. A record whose moment does not convert is not later: it is skipped while the
 // skipping lasts, and imported like any other after it.
-int firstNewRecord(TDbf &table, int records)
+int firstNewRecord(TDbf &table, const QByteArray &image, int records)
 {
     const std::optional<qint64> last = latestMoment(table);
     if (!last)
         return 1;
     for (int i = 1; i <= records; ++i) {
-        const std::optional<qint64> moment = recordMoment(i);
+        const std::optional<qint64> moment = recordMoment(image, i);
         if (moment && *moment > *last)
             return i;
     }
@@ -116,23 +117,24 @@ std::optional<qint64> archiveMoment(const QString &date, const QString &time)
            moment.time().msecsSinceStartOfDay() / 1000;
 }
 
-ImportOutcome importDeviceRecords(TDbf &table, bool append, const std::function<void()> &beforeRow)
+ImportOutcome importDeviceRecords(TDbf &table, const DeviceMemory &memory, bool append,
+                                  const std::function<void()> &beforeRow)
 {
     ImportOutcome outcome;
-    if (DeviceTypeCode != PullOffTesterCode)
+    if (memory.typeCode != PullOffTesterCode)
         return outcome;
     table.SetFilter(QStringLiteral("NB_TYPE=1"));
     table.Refresh();
     table.Last();
-    outcome.announced = imageRecordCount();
-    outcome.received = imageCompleteRecords();
-    const int first = append ? firstNewRecord(table, outcome.received) : 1;
+    outcome.announced = imageRecordCount(memory.image);
+    outcome.received = imageCompleteRecords(memory.image, memory.decoded);
+    const int first = append ? firstNewRecord(table, memory.image, outcome.received) : 1;
     outcome.skipped = first - 1;
     const RowFields fields(table);
     for (int i = first; i <= outcome.received; ++i) {
         if (beforeRow)
             beforeRow();
-        writeRow(table, fields, i, i);
+        writeRow(table, fields, memory, i, i);
         ++outcome.written;
     }
     return outcome;

@@ -1,34 +1,27 @@
 #pragma once
 
-#include "device/receive/receptionhost.h"
-#include "device/receive/receptionprotocol.h"
-#include "platform/commport/tcommportdriver.h"
+#include "device/receive/receptiondisplay.h"
+#include "device/receive/receptionlink.h"
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
-// The reception without a window, for the command-line tool and the benchmark: the same
-// protocol over a real serial port and timer, run in a local event loop. What the dialog would
-// show is handed to the callbacks; the message that ends a refused reception is returned.
-class HeadlessReception : public QObject, private ReceptionHost
+// The reception without a window, for the command-line tool and the benchmark: the same link over
+// a real serial port and timer, run in a local event loop. What the dialog would show is handed
+// to the callbacks; the outcome, with the memory image of a completed reception or the message
+// that ends a refused one, is returned.
+class HeadlessReception : public QObject, private ReceptionDisplay
 {
     Q_OBJECT
 
 public:
-    struct Outcome
-    {
-        ReceptionResult result = ReceptionResult::Cancel;
-        ReceptionMessage message;
-    };
-
     explicit HeadlessReception(QObject *parent = nullptr);
 
     // Runs one reception to its end. Needs a Qt application object.
-    Outcome run();
+    ReceptionOutcome run();
     // Seconds of silence while a frame is owed after which the reception fails; 0 waits for
     // ever, as the dialog does.
-    void setSilenceLimit(int seconds) { m_silenceLimit = seconds; }
+    void setSilenceLimit(int seconds) { m_link.setSilenceLimit(seconds); }
     // The devices of COM1 and COM2 for this reception; an empty one resolves as the program
     // resolves its port names.
     void setPortDevices(const QString &com1, const QString &com2);
@@ -39,24 +32,13 @@ public:
     std::function<void(int percent)> onProgress;
 
 private:
-    void setPortName(const QString &name) override;
-    void openPort() override;
-    void closePort() override;
-    void sendByte(char byte) override;
-    void armTimer(int ms) override;
-    void disarmTimer() override;
     void setStatus(const QString &text) override;
     void setInformation(const QString &type, const QString &version,
                         const QString &recordCount) override;
     void setProgress(int percent) override;
-    void finish(ReceptionResult result, const ReceptionMessage &message) override;
-    void watchSilence();
+    void finish(const ReceptionOutcome &outcome) override;
 
-    TCommPortDriver m_port;
-    QTimer m_timer;
-    QTimer m_silence;
-    int m_silenceLimit = 0;
-    ReceptionProtocol m_protocol;
-    Outcome m_outcome;
+    ReceptionLink m_link;
+    ReceptionOutcome m_outcome;
     std::function<void()> m_quit;
 };

@@ -2,7 +2,6 @@
 
 #include "device/receive/receptionmessages.h"
 #include "platform/commport/portnames.h"
-#include "platform/shared/sharedstate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +44,7 @@ QString ReceptionProtocol::versionText(const quint8 *values)
 void ReceptionProtocol::start()
 {
     m_running = true;
+    m_typeCode.reset();
     m_portName = Com1PortName;
     m_host.setPortName(m_portName);
     clearFrame();
@@ -227,8 +227,8 @@ void ReceptionProtocol::identificationComplete()
     }
     const QByteArray bytes = decode(*frame);
     const auto *b = reinterpret_cast<const quint8 *>(bytes.constData());
-    DeviceTypeCode = b[1];
-    if (DeviceTypeCode != PullOffTesterType) {
+    m_typeCode = b[1];
+    if (*m_typeCode != PullOffTesterType) {
         fail(ReceptionMessage::Kind::ErrorDialog, ReceptionText::WrongDevice);
         return;
     }
@@ -291,9 +291,7 @@ void ReceptionProtocol::dataComplete()
     m_host.setProgress(100);
     m_frameStartSeen = false;
     m_frameEndSeen = false;
-    std::copy(bytes.cbegin(), bytes.cend(), DeviceImage.begin());
-    DeviceImageDecoded = int(bytes.size());
-    end(ReceptionResult::Ok, {});
+    end(ReceptionResult::Ok, {}, bytes);
 }
 
 void ReceptionProtocol::fail(ReceptionMessage::Kind kind, const QString &text)
@@ -303,9 +301,10 @@ void ReceptionProtocol::fail(ReceptionMessage::Kind kind, const QString &text)
     end(ReceptionResult::Cancel, {kind, text});
 }
 
-void ReceptionProtocol::end(ReceptionResult result, const ReceptionMessage &message)
+void ReceptionProtocol::end(ReceptionResult result, const ReceptionMessage &message,
+                            const QByteArray &image)
 {
     m_running = false;
     m_host.disarmTimer();
-    m_host.finish(result, message);
+    m_host.finish({result, message, m_typeCode, image});
 }

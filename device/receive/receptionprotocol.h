@@ -10,13 +10,14 @@
 // The reception's wire protocol, without any widget: the instrument is sought on COM1 then COM2
 // with an identification request (V) and a 3000 ms time-out each, its identification frame is
 // checked for the pull-off tester's type code, the memory request (N) follows and the data frame
-// is decoded into DeviceImage. The owner forwards the four events (show, time-out, delivery,
-// cancel); the protocol answers through its ReceptionHost.
+// is decoded into the memory image. The owner forwards the four events (show, time-out, delivery,
+// cancel); the protocol answers through its ReceptionHost and hands the image and the type code
+// over in the outcome that ends the reception.
 //
 // Frames are nibble characters 0x30-0x3F between S and P, two per byte, low nibble first; Z from
 // the device restarts the identification. Everything received is checked before anything is
-// decoded: a malformed frame ends the reception with Cancel and an error message, and
-// DeviceImage is written only when a complete, valid data frame has arrived.
+// decoded: a malformed frame ends the reception with Cancel and an error message, and the outcome
+// carries an image only when a complete, valid data frame has arrived.
 class ReceptionProtocol
 {
 public:
@@ -92,7 +93,7 @@ private:
     void dataComplete();
 
     void fail(ReceptionMessage::Kind kind, const QString &text);
-    void end(ReceptionResult result, const ReceptionMessage &message);
+    void end(ReceptionResult result, const ReceptionMessage &message, const QByteArray &image = {});
 
     ReceptionHost &m_host;
     std::vector<char> m_rxBuffer;
@@ -102,6 +103,7 @@ private:
     Phase m_phase = Phase::V;
     QString m_portName;
     bool m_running = false;
+    std::optional<quint8> m_typeCode; // of the last identification frame parsed
 
     bool m_progressOn = false;
     int m_dataStart = -1;       // index of the data frame's S, once found

@@ -1,7 +1,6 @@
 #include "device/receive/tform2.h"
 
 #include "device/receive/receptionmessages.h"
-#include "platform/commport/tcommportdriver.h"
 #include "platform/dialogs/dialogservice.h"
 #include "platform/guard/commandguard.h"
 
@@ -20,7 +19,7 @@
 TForm2 *Form2 = nullptr;
 
 TForm2::TForm2(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_protocol(*this)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_link(*this)
 {
     buildControls();
     FormCreate();
@@ -78,16 +77,15 @@ void TForm2::buildControls()
     // A fixed size and no window buttons: Отмена is the way out of a reception.
     setFixedSize(std::max(420, sizeHint().width()), sizeHint().height());
 
-    Timer1 = new QTimer(this);
-    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1 = &m_link.timer();
     connect(Timer1, &QTimer::timeout, this, [this] { runGuarded([this] { Timer1Timer(); }); });
 
-    CommPortDriver1 = new TCommPortDriver(this);
+    CommPortDriver1 = &m_link.port();
     connect(CommPortDriver1, &TCommPortDriver::OnReceiveData, this, [this](const QByteArray &data) {
         runGuarded([this, &data] { CommPortDriver1ReceiveData(data); });
     });
     connect(CommPortDriver1, &TCommPortDriver::OnPortLost, this,
-            [this] { runGuarded([this] { m_protocol.portLost(); }); });
+            [this] { runGuarded([this] { m_link.portLost(); }); });
 }
 
 void TForm2::FormCreate()
@@ -106,12 +104,13 @@ void TForm2::FormShow()
 {
     CheckBox1->setChecked(false);
     setWindowTitle(ReceptionText::Caption);
-    m_protocol.start();
+    m_outcome = {};
+    m_link.start();
 }
 
 void TForm2::FormClose()
 {
-    disarmTimer();
+    m_link.stopTimer();
 }
 
 void TForm2::done(int result)
@@ -122,49 +121,17 @@ void TForm2::done(int result)
 
 void TForm2::Button1Click()
 {
-    m_protocol.cancel();
+    m_link.cancel();
 }
 
 void TForm2::Timer1Timer()
 {
-    m_protocol.timeout();
+    m_link.timeout();
 }
 
 void TForm2::CommPortDriver1ReceiveData(const QByteArray &data)
 {
-    m_protocol.deliver(data);
-}
-
-void TForm2::setPortName(const QString &name)
-{
-    CommPortDriver1->setPortName(name);
-}
-
-void TForm2::openPort()
-{
-    CommPortDriver1->open();
-}
-
-void TForm2::closePort()
-{
-    CommPortDriver1->close();
-}
-
-void TForm2::sendByte(char byte)
-{
-    CommPortDriver1->sendByte(byte);
-}
-
-void TForm2::armTimer(int ms)
-{
-    Timer1->setInterval(ms);
-    Timer1->start();
-}
-
-void TForm2::disarmTimer()
-{
-    Timer1->stop();
-    Timer1->setInterval(0);
+    m_link.deliver(data);
 }
 
 void TForm2::setStatus(const QString &text)
@@ -185,8 +152,10 @@ void TForm2::setProgress(int percent)
     ProgressBar1->setValue(percent);
 }
 
-void TForm2::finish(ReceptionResult result, const ReceptionMessage &message)
+void TForm2::finish(const ReceptionOutcome &outcome)
 {
+    m_outcome = outcome;
+    const ReceptionMessage &message = outcome.message;
     switch (message.kind) {
     case ReceptionMessage::Kind::None:
         break;
@@ -198,5 +167,5 @@ void TForm2::finish(ReceptionResult result, const ReceptionMessage &message)
                                              DialogService::Buttons::Ok);
         break;
     }
-    done(int(result));
+    done(int(outcome.result));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/receive/receptionhost.h"
-#include "device/receive/receptionprotocol.h"
+#include "device/receive/receptiondisplay.h"
+#include "device/receive/receptionlink.h"
 
 #include <QDialog>
 
@@ -9,13 +9,12 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
-class TCommPortDriver;
 
 // The reception dialog: shown modally, it finds the instrument on COM1 or COM2, reads its memory
-// into DeviceImage and ends with OK (1), or with Cancel (2) after a cancel or a failure. The
-// protocol itself is ReceptionProtocol; the dialog gives it its port, its timer and its labels.
-class TForm2 : public QDialog, private ReceptionHost
+// and ends with OK (1), or with Cancel (2) after a cancel or a failure; outcome() then holds the
+// memory image and the type code it read. The port, the timer and the protocol are its
+// ReceptionLink; the dialog shows what the reception reports in its labels.
+class TForm2 : public QDialog, private ReceptionDisplay
 {
     Q_OBJECT
 
@@ -30,7 +29,9 @@ public:
     void Timer1Timer();
     void CommPortDriver1ReceiveData(const QByteArray &data);
 
-    const ReceptionProtocol &protocol() const { return m_protocol; }
+    const ReceptionProtocol &protocol() const { return m_link.protocol(); }
+    // What the last reception ended with; empty (Cancel, nothing read) until one has ended.
+    const ReceptionOutcome &outcome() const { return m_outcome; }
 
     QLabel *StaticText2 = nullptr; // status line
     QLabel *StaticText5 = nullptr; // "Тип прибора:"
@@ -39,8 +40,8 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *Button1 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
-    QTimer *Timer1 = nullptr;
-    TCommPortDriver *CommPortDriver1 = nullptr;
+    QTimer *Timer1 = nullptr;                   // the link's search timer
+    TCommPortDriver *CommPortDriver1 = nullptr; // the link's port
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,19 +53,14 @@ protected:
 private:
     void buildControls();
 
-    void setPortName(const QString &name) override;
-    void openPort() override;
-    void closePort() override;
-    void sendByte(char byte) override;
-    void armTimer(int ms) override;
-    void disarmTimer() override;
     void setStatus(const QString &text) override;
     void setInformation(const QString &type, const QString &version,
                         const QString &recordCount) override;
     void setProgress(int percent) override;
-    void finish(ReceptionResult result, const ReceptionMessage &message) override;
+    void finish(const ReceptionOutcome &outcome) override;
 
-    ReceptionProtocol m_protocol;
+    ReceptionLink m_link;
+    ReceptionOutcome m_outcome;
 };
 
 extern TForm2 *Form2;

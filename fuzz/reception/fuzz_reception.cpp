@@ -11,7 +11,6 @@
 #include "device/receive/receptionprotocol.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/apperror.h"
-#include "platform/shared/sharedstate.h"
 #include "tables/statistics.h"
 
 #include <QCoreApplication>
@@ -35,9 +34,9 @@ public:
     void setStatus(const QString &) override {}
     void setInformation(const QString &, const QString &, const QString &) override {}
     void setProgress(int) override {}
-    void finish(ReceptionResult result, const ReceptionMessage &) override { received = result; }
+    void finish(const ReceptionOutcome &outcome) override { ended = outcome; }
 
-    ReceptionResult received = ReceptionResult::Cancel;
+    ReceptionOutcome ended;
 };
 
 // A table file held in memory for one run.
@@ -119,8 +118,8 @@ const Archives &archives()
     return a;
 }
 
-// Hands the characters over as the serial port would; true when a reception completed.
-bool receive(const char *data, size_t size, int piece)
+// Hands the characters over as the serial port would; the memory of a reception that completed.
+std::optional<DeviceMemory> receive(const char *data, size_t size, int piece)
 {
     SilentHost host;
     ReceptionProtocol protocol(host);
@@ -133,7 +132,9 @@ bool receive(const char *data, size_t size, int piece)
             protocol.deliver(data + from, qsizetype(std::min(size_t(piece), stop - from)));
         at = stop;
     }
-    return !protocol.isRunning() && host.received == ReceptionResult::Ok;
+    if (protocol.isRunning() || host.ended.result != ReceptionResult::Ok)
+        return std::nullopt;
+    return host.ended.memory();
 }
 
 } // namespace
@@ -150,8 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const bool append = data[0] & 1;
     const int piece = 1 + (data[0] >> 1) * 32;
-    resetSharedState();
-    if (!receive(reinterpret_cast<const char *>(data) + 1, size - 1, piece))
+    const std::optional<DeviceMemory> memory =
+        receive(reinterpret_cast<const char *>(data) + 1, size - 1, piece);
+    if (!memory)
         return 0;
     const QByteArray &start = append ? archives().withRows : archives().empty;
     TDbf t;
@@ -159,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         [&start](const QString &, DbfOpenMode) { return std::make_unique<MemoryIo>(start); });
     try {
         openArchiveFile(t, archives().path);
-        importDeviceRecords(t, append);
+        importDeviceRecords(t, *memory, append);
         t.SetFilter(QString());
         find_mma(t);
         t.Close();

@@ -2,6 +2,7 @@
 // reception), open, close, the import's window steps and the statistics in the footers.
 
 #include "app/main/tform1.h"
+#include "app/state/devicestate.h"
 #include "archive/lifecycle/archivefile.h"
 #include "device/import/recordimport.h"
 #include "device/receive/tform2.h"

@@ -4,6 +4,7 @@
 // archive is read back by dbfread as well.
 
 #include "app/main/tform1.h"
+#include "app/state/devicestate.h"
 #include "archive/lifecycle/archivefile.h"
 #include "device/receive/tform2.h"
 #include "platform/dbf/tdbf.h"
@@ -226,6 +227,9 @@ void TestDeviceArchive::createFromTheInstrument()
     QCOMPARE(dialogs.shown().size(), 1);
     QCOMPARE(dialogs.shown().at(0).kind, Kind::SaveFile);
     QCOMPARE(Form2->result(), 1);
+    // What the reception read is the program's device state now.
+    QCOMPARE(int(DeviceTypeCode), 80);
+    QCOMPARE(DeviceImage.left(DeviceImageDecoded), deviceImageOf(firstDownload()));
     QVERIFY(ArchiveOpen);
     QVERIFY(!TablesModified);
     // The caption names the new archive, as after "Открыть".

@@ -1,4 +1,5 @@
 #include "app/main/tform1.h"
+#include "app/state/devicestate.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/shared/sharedstate.h"

@@ -1,7 +1,7 @@
 #include "app/main/tform1.h"
+#include "app/state/devicestate.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/reportpreview/reportpreview.h"
-#include "platform/shared/sharedstate.h"
 #include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"
 #include "tests/support/testworkspace.h"

@@ -1,6 +1,7 @@
 #include "tests/support/testimage.h"
 
-#include "platform/shared/sharedstate.h"
+#include "app/state/devicestate.h"
+#include "device/receive/receptionoutcome.h"
 
 #include <QFile>
 
@@ -41,9 +42,7 @@ QByteArray deviceImageOf(const QList<ImageRecord> &records, int announced)
 
 void receiveInProcess(const QByteArray &image, quint8 typeCode)
 {
-    DeviceImage.replace(0, image.size(), image);
-    DeviceImageDecoded = int(image.size());
-    DeviceTypeCode = typeCode;
+    keepReception({ReceptionResult::Ok, {}, typeCode, image});
 }
 
 bool writeImageFile(const QString &path, const QByteArray &image)

@@ -20,7 +20,8 @@ struct ImageRecord
 // the records of 133 bytes.
 QByteArray deviceImageOf(const QList<ImageRecord> &records, int announced = -1);
 
-// Puts an image into DeviceImage as a reception would: decoded bytes from index 0, the rest left.
+// Keeps an image as the main window keeps a completed reception: decoded bytes from index 0 of
+// DeviceImage, the rest left, and the type code.
 void receiveInProcess(const QByteArray &image, quint8 typeCode = 80);
 
 bool writeImageFile(const QString &path, const QByteArray &image);

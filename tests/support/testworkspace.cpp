@@ -1,5 +1,6 @@
 #include "tests/support/testworkspace.h"
 
+#include "app/state/devicestate.h"
 #include "platform/registry/registrykey.h"
 #include "platform/shared/sharedstate.h"
 
@@ -8,6 +9,7 @@
 TestWorkspace::TestWorkspace()
 {
     resetSharedState();
+    resetDeviceState();
     if (m_dir.isValid() && QDir(m_dir.path()).mkdir(QStringLiteral("registry")))
         RegistryKey::useDirectoryForTests(m_dir.filePath(QStringLiteral("registry")));
 }

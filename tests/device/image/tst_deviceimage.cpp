@@ -1,14 +1,13 @@
 #include "device/image/deviceimage.h"
 #include "platform/shared/apperror.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QtTest>
 
 namespace {
-void putBytes(int offset, std::initializer_list<int> bytes)
+void putBytes(QByteArray &image, int offset, std::initializer_list<int> bytes)
 {
     for (int b : bytes)
-        DeviceImage[offset++] = char(b);
+        image[offset++] = char(b);
 }
 } // namespace
 
@@ -17,7 +16,8 @@ class TestDeviceImage : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetSharedState(); }
+    // The program's image, zero as at start.
+    void init() { m_image = QByteArray(DeviceImageSize, '\0'); }
 
     void timeText_data();
     void timeText();
@@ -27,6 +27,9 @@ private slots:
     void readsStayInsideTheImage();
     void completeRecords_data();
     void completeRecords();
+
+private:
+    QByteArray m_image;
 };
 
 void TestDeviceImage::timeText_data()
@@ -51,8 +54,8 @@ void TestDeviceImage::timeText()
     QFETCH(int, hours);
     QFETCH(QString, text);
     const int offset = deviceRecordOffset(2) + DeviceRecord::Time;
-    putBytes(offset, {seconds, minutes, hours});
-    QCOMPARE(imageTimeText(offset), text);
+    putBytes(m_image, offset, {seconds, minutes, hours});
+    QCOMPARE(imageTimeText(m_image, offset), text);
 }
 
 void TestDeviceImage::dateText_data()
@@ -76,36 +79,43 @@ void TestDeviceImage::dateText()
     QFETCH(int, year);
     QFETCH(QString, text);
     const int offset = deviceRecordOffset(1) + DeviceRecord::Date;
-    putBytes(offset, {day, month, year});
-    QCOMPARE(imageDateText(offset), text);
+    putBytes(m_image, offset, {day, month, year});
+    QCOMPARE(imageDateText(m_image, offset), text);
 }
 
 void TestDeviceImage::wordsAndRecordOffsets()
 {
-    putBytes(0, {0x2C, 0x01});
-    QCOMPARE(imageWord(0), quint16(300));
-    QCOMPARE(imageRecordCount(), 300);
+    putBytes(m_image, 0, {0x2C, 0x01});
+    QCOMPARE(imageWord(m_image, 0), quint16(300));
+    QCOMPARE(imageRecordCount(m_image), 300);
     QCOMPARE(deviceRecordOffset(1), 2);
     QCOMPARE(deviceRecordOffset(300) + DeviceRecordSize - 1, 39901);
     const int force = deviceRecordOffset(3) + DeviceRecord::Forces + 2 * 59; // sample 60
-    putBytes(force, {0xFF, 0xFF});
-    QCOMPARE(imageWord(force), quint16(65535));
-    putBytes(force, {0x01, 0x00});
-    QCOMPARE(imageWord(force), quint16(1));
-    putBytes(deviceRecordOffset(3) + DeviceRecord::Interval, {200});
-    QCOMPARE(imageByte(deviceRecordOffset(3) + DeviceRecord::Interval), quint8(200));
+    putBytes(m_image, force, {0xFF, 0xFF});
+    QCOMPARE(imageWord(m_image, force), quint16(65535));
+    putBytes(m_image, force, {0x01, 0x00});
+    QCOMPARE(imageWord(m_image, force), quint16(1));
+    putBytes(m_image, deviceRecordOffset(3) + DeviceRecord::Interval, {200});
+    QCOMPARE(imageByte(m_image, deviceRecordOffset(3) + DeviceRecord::Interval), quint8(200));
 }
 
 void TestDeviceImage::readsStayInsideTheImage()
 {
-    putBytes(DeviceImageSize - 2, {0x34, 0x12});
-    QCOMPARE(imageWord(DeviceImageSize - 2), quint16(0x1234));
-    QVERIFY_THROWS_EXCEPTION(AppError, imageWord(DeviceImageSize - 1));
-    QVERIFY_THROWS_EXCEPTION(AppError, imageByte(DeviceImageSize));
-    QVERIFY_THROWS_EXCEPTION(AppError, imageByte(-1));
-    QVERIFY_THROWS_EXCEPTION(AppError, imageTimeText(DeviceImageSize - 2));
-    QVERIFY_THROWS_EXCEPTION(AppError, imageDateText(DeviceImageSize - 2));
-    QCOMPARE(imageDateText(DeviceImageSize - 3), QStringLiteral("01.01.2018")); // month 0x34
+    putBytes(m_image, DeviceImageSize - 2, {0x34, 0x12});
+    QCOMPARE(imageWord(m_image, DeviceImageSize - 2), quint16(0x1234));
+    QVERIFY_THROWS_EXCEPTION(AppError, imageWord(m_image, DeviceImageSize - 1));
+    QVERIFY_THROWS_EXCEPTION(AppError, imageByte(m_image, DeviceImageSize));
+    QVERIFY_THROWS_EXCEPTION(AppError, imageByte(m_image, -1));
+    QVERIFY_THROWS_EXCEPTION(AppError, imageTimeText(m_image, DeviceImageSize - 2));
+    QVERIFY_THROWS_EXCEPTION(AppError, imageDateText(m_image, DeviceImageSize - 2));
+    QCOMPARE(imageDateText(m_image, DeviceImageSize - 3),
+             QStringLiteral("01.01.2018")); // month 0x34
+
+    // The received bytes alone, as lk7 reads them: the end of the image given is the limit.
+    const QByteArray received(2 + DeviceRecordSize, '\x01');
+    QCOMPARE(imageWord(received, received.size() - 2), quint16(0x0101));
+    QVERIFY_THROWS_EXCEPTION(AppError, imageWord(received, received.size() - 1));
+    QCOMPARE(imageCompleteRecords(received, DeviceImageSize), 1);
 }
 
 void TestDeviceImage::completeRecords_data()
@@ -128,9 +138,8 @@ void TestDeviceImage::completeRecords()
     QFETCH(int, announced);
     QFETCH(int, decoded);
     QFETCH(int, complete);
-    putBytes(0, {announced & 0xFF, announced >> 8});
-    DeviceImageDecoded = decoded;
-    QCOMPARE(imageCompleteRecords(), complete);
+    putBytes(m_image, 0, {announced & 0xFF, announced >> 8});
+    QCOMPARE(imageCompleteRecords(m_image, decoded), complete);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceImage)

@@ -2,7 +2,6 @@
 #include "device/import/recordimport.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/apperror.h"
-#include "platform/shared/sharedstate.h"
 #include "tests/support/testarchive.h"
 
 #include <QTemporaryDir>
@@ -14,10 +13,10 @@ class TestRecordImport : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void rowsFromRecords();
     void emptyImageAndForeignDevice_data();
     void emptyImageAndForeignDevice();
+    void onlyReceivedRecordsAreImported_data();
     void onlyReceivedRecordsAreImported();
     void appendTakesOnlyNewerRecords();
     void appendToArchiveWithoutPullOffRows();
@@ -38,32 +37,32 @@ struct Record
     quint8 sec = 0, min = 0, hour = 12, day = 1, month = 1, year = 24;
 };
 
-void putWord(int offset, quint16 value)
+void putWord(QByteArray &image, int offset, quint16 value)
 {
-    DeviceImage[offset] = char(value & 0xFF);
-    DeviceImage[offset + 1] = char(value >> 8);
+    image[offset] = char(value & 0xFF);
+    image[offset + 1] = char(value >> 8);
 }
 
-// Lays records into DeviceImage as a reception of `decoded` bytes would leave them.
-void loadImage(const QList<Record> &records, int announced = -1, int decoded = -1)
+// The program's memory image holding the records as a reception of `decoded` bytes from the
+// pull-off tester would leave it.
+DeviceMemory memoryOf(const QList<Record> &records, int announced = -1, int decoded = -1)
 {
-    resetSharedState();
-    DeviceTypeCode = 80;
-    putWord(0, quint16(announced < 0 ? records.size() : announced));
+    QByteArray image(DeviceImageSize, '\0');
+    putWord(image, 0, quint16(announced < 0 ? records.size() : announced));
     for (int i = 0; i < records.size(); ++i) {
         const Record &rec = records.at(i);
         const int o = deviceRecordOffset(i + 1);
-        putWord(o + DeviceRecord::MeanForce, rec.p);
-        putWord(o + DeviceRecord::StripWidth, rec.r);
-        putWord(o + DeviceRecord::Adhesion, rec.adhesion);
-        DeviceImage[o + DeviceRecord::Interval] = char(rec.interval);
+        putWord(image, o + DeviceRecord::MeanForce, rec.p);
+        putWord(image, o + DeviceRecord::StripWidth, rec.r);
+        putWord(image, o + DeviceRecord::Adhesion, rec.adhesion);
+        image[o + DeviceRecord::Interval] = char(rec.interval);
         for (int n = 0; n < rec.forces.size(); ++n)
-            putWord(o + DeviceRecord::Forces + 2 * n, rec.forces.at(n));
+            putWord(image, o + DeviceRecord::Forces + 2 * n, rec.forces.at(n));
         const quint8 moment[] = {rec.sec, rec.min, rec.hour, rec.day, rec.month, rec.year};
         for (int k = 0; k < 6; ++k)
-            DeviceImage[o + DeviceRecord::Time + k] = char(moment[k]);
+            image[o + DeviceRecord::Time + k] = char(moment[k]);
     }
-    DeviceImageDecoded = decoded < 0 ? 2 + DeviceRecordSize * int(records.size()) : decoded;
+    return {image, decoded < 0 ? 2 + DeviceRecordSize * int(records.size()) : decoded, 80};
 }
 
 Record at(quint8 day, quint8 hour, quint16 p = 100)
@@ -85,11 +84,6 @@ QList<int> numbers(TDbf &table)
 
 } // namespace
 
-void TestRecordImport::init()
-{
-    resetSharedState();
-}
-
 void TestRecordImport::rowsFromRecords()
 {
     Record first;
@@ -100,12 +94,12 @@ void TestRecordImport::rowsFromRecords()
     for (int n = 0; n < 60; ++n)
         first.forces.append(n < 40 ? quint16(n + 1) : 0);
     first.sec = 5, first.min = 30, first.hour = 14, first.day = 9, first.month = 3, first.year = 11;
-    loadImage({first, at(2, 8), at(3, 9)});
+    const DeviceMemory memory = memoryOf({first, at(2, 8), at(3, 9)});
 
     TDbf table;
     openTestArchive(table, makeTestArchive(m_dir.path(), "fresh.db", {}));
     int captionsSet = 0;
-    const ImportOutcome outcome = importDeviceRecords(table, false, [&] { ++captionsSet; });
+    const ImportOutcome outcome = importDeviceRecords(table, memory, false, [&] { ++captionsSet; });
     QCOMPARE(outcome.written, 3);
     QCOMPARE(captionsSet, 3);
     QCOMPARE(table.Filter(), QString("NB_TYPE=1"));
@@ -140,23 +134,34 @@ void TestRecordImport::emptyImageAndForeignDevice()
 {
     QFETCH(int, records);
     QFETCH(int, typeCode);
-    loadImage(QList<Record>(records, at(1, 1)));
-    DeviceTypeCode = quint8(typeCode);
+    DeviceMemory memory = memoryOf(QList<Record>(records, at(1, 1)));
+    memory.typeCode = quint8(typeCode);
     TDbf table;
     openTestArchive(table, makeTestArchive(m_dir.path(), QString("%1.db").arg(typeCode), {}));
-    QCOMPARE(importDeviceRecords(table, false).written, 0);
+    QCOMPARE(importDeviceRecords(table, memory, false).written, 0);
     table.SetFilter({});
     QCOMPARE(table.ExactRecordCount(), 0);
 }
 
+void TestRecordImport::onlyReceivedRecordsAreImported_data()
+{
+    QTest::addColumn<bool>("receivedBytesOnly");
+    QTest::newRow("the program's image, stale records behind") << false;
+    QTest::newRow("the received bytes alone, as lk7 hands them over") << true;
+}
+
 void TestRecordImport::onlyReceivedRecordsAreImported()
 {
+    QFETCH(bool, receivedBytesOnly);
     // The count announces 5 records, the frame delivered 2 and a half; stale bytes of an earlier
-    // reception lie behind them.
-    loadImage({at(1, 1), at(2, 2), at(3, 3), at(4, 4), at(5, 5)}, 5, 2 + DeviceRecordSize * 2 + 60);
+    // reception lie behind them in the program's image.
+    DeviceMemory memory = memoryOf({at(1, 1), at(2, 2), at(3, 3), at(4, 4), at(5, 5)}, 5,
+                                   2 + DeviceRecordSize * 2 + 60);
+    if (receivedBytesOnly)
+        memory.image.truncate(memory.decoded);
     TDbf table;
     openTestArchive(table, makeTestArchive(m_dir.path(), "short.db", {}));
-    const ImportOutcome outcome = importDeviceRecords(table, false);
+    const ImportOutcome outcome = importDeviceRecords(table, memory, false);
     QVERIFY(outcome.truncated());
     QCOMPARE(outcome.announced, 5);
     QCOMPARE(outcome.received, 2);
@@ -169,23 +174,23 @@ void TestRecordImport::onlyReceivedRecordsAreImported()
 void TestRecordImport::appendTakesOnlyNewerRecords()
 {
     const QList<Record> firstDownload{at(1, 10), at(2, 10), at(3, 10)};
-    loadImage(firstDownload);
     const QString path = makeTestArchive(m_dir.path(), "append.db", {{0, 1.0, 1.0, 7}});
     TDbf table;
     openTestArchive(table, path);
-    importDeviceRecords(table, false);
+    importDeviceRecords(table, memoryOf(firstDownload), false);
 
     // The instrument kept its memory and added two tests; the second new one is older than the
     // last archived row but comes after a newer one, so it is taken as well.
-    loadImage(firstDownload + QList<Record>{at(4, 10, 400), at(2, 9, 500)});
-    const ImportOutcome outcome = importDeviceRecords(table, true);
+    const DeviceMemory second =
+        memoryOf(firstDownload + QList<Record>{at(4, 10, 400), at(2, 9, 500)});
+    const ImportOutcome outcome = importDeviceRecords(table, second, true);
     QCOMPARE(outcome.skipped, 3);
     QCOMPARE(outcome.written, 2);
     QCOMPARE(numbers(table), QList<int>({1, 2, 3, 4, 5}));
     table.Last();
     QCOMPARE(table.FieldByName("P")->AsFloat(), 50.0);
 
-    QCOMPARE(importDeviceRecords(table, true).written, 0);
+    QCOMPARE(importDeviceRecords(table, second, true).written, 0);
     QCOMPARE(table.ExactRecordCount(), 5);
     // The adhesion row is untouched.
     table.SetFilter("NB_TYPE=0");
@@ -194,10 +199,9 @@ void TestRecordImport::appendTakesOnlyNewerRecords()
 
 void TestRecordImport::appendToArchiveWithoutPullOffRows()
 {
-    loadImage({at(1, 1), at(2, 2)});
     TDbf table;
     openTestArchive(table, makeTestArchive(m_dir.path(), "adhesion.db", {{0, 1.0, 1.0, 1}}));
-    const ImportOutcome outcome = importDeviceRecords(table, true);
+    const ImportOutcome outcome = importDeviceRecords(table, memoryOf({at(1, 1), at(2, 2)}), true);
     QCOMPARE(outcome.skipped, 0);
     QCOMPARE(numbers(table), QList<int>({1, 2}));
 }
@@ -237,10 +241,9 @@ void TestRecordImport::appendPassesOverImpossibleDates()
         r.month = day ? 1 : 2;
         records.append(r);
     }
-    loadImage(records);
     TDbf table;
     openTestArchive(table, makeTestArchive(m_dir.path(), "impossible.db", rows));
-    const ImportOutcome outcome = importDeviceRecords(table, true);
+    const ImportOutcome outcome = importDeviceRecords(table, memoryOf(records), true);
     QCOMPARE(outcome.skipped, skipped);
     QCOMPARE(outcome.written, imageDays.size() - skipped);
     QCOMPARE(table.ExactRecordCount(), archiveDays.size() + outcome.written);

@@ -8,7 +8,6 @@
 #include "platform/commport/portnames.h"
 #include "platform/commport/tcommportdriver.h"
 #include "platform/dialogs/scripteddialogservice.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -91,8 +90,6 @@ private:
 void TestReceptionEndToEnd::init()
 {
     QVERIFY(m_dir.isValid());
-    resetSharedState();
-    DeviceImage.fill(char(0xAA));
 }
 
 void TestReceptionEndToEnd::dialogReceivesImage_data()
@@ -126,10 +123,9 @@ void TestReceptionEndToEnd::dialogReceivesImage()
     QCOMPARE(form.ProgressBar1->value(), 100);
     QVERIFY(!form.CommPortDriver1->isOpen());
     QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(DeviceTypeCode, quint8(80));
-    QCOMPARE(DeviceImageDecoded, int(image.size()));
-    QCOMPARE(DeviceImage.left(image.size()), image);
-    QCOMPARE(DeviceImage.mid(image.size()), QByteArray(DeviceImageSize - image.size(), char(0xAA)));
+    QCOMPARE(int(form.outcome().result), int(ReceptionResult::Ok));
+    QCOMPARE(int(form.outcome().typeCode.value_or(0)), 80);
+    QCOMPARE(form.outcome().image, image);
 }
 
 void TestReceptionEndToEnd::dialogCancelInDataPhaseLeavesImage()
@@ -149,8 +145,8 @@ void TestReceptionEndToEnd::dialogCancelInDataPhaseLeavesImage()
     QVERIFY(dialogs.shown().isEmpty());
     QCOMPARE(form.ProgressBar1->value(), 0);
     QVERIFY(!form.CommPortDriver1->isOpen());
-    QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
-    QCOMPARE(DeviceImageDecoded, 0);
+    QCOMPARE(int(form.outcome().typeCode.value_or(0)), 80);
+    QVERIFY(form.outcome().image.isEmpty());
 }
 
 void TestReceptionEndToEnd::dialogRefusesWrongDevice()
@@ -170,8 +166,8 @@ void TestReceptionEndToEnd::dialogRefusesWrongDevice()
     QCOMPARE(dialogs.shown().first().dlgType, DialogService::DlgType::Error);
     QCOMPARE(dialogs.shown().first().text, QStringLiteral("Вы подключили не тот прибор !"));
     QVERIFY(!portOpenAtMessage);
-    QCOMPARE(DeviceTypeCode, quint8(81));
-    QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
+    QCOMPARE(int(form.outcome().typeCode.value_or(0)), 81);
+    QVERIFY(form.outcome().image.isEmpty());
 }
 
 // The adapter goes away in the middle of the data frame: the dialog says so at once, without
@@ -195,7 +191,7 @@ void TestReceptionEndToEnd::dialogEndsWhenPortHangsUp()
     QCOMPARE(dialogs.shown().first().dlgType, DialogService::DlgType::Error);
     QCOMPARE(dialogs.shown().first().text, ReceptionText::PortLost);
     QVERIFY(!form.CommPortDriver1->isOpen());
-    QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
+    QVERIFY(form.outcome().image.isEmpty());
 }
 
 void TestReceptionEndToEnd::commandLineReceivesImage_data()
@@ -385,7 +381,8 @@ void TestReceptionEndToEnd::noDeviceReportedAfterBothTimeouts()
     QCOMPARE(form.CommPortDriver1->portName(), QStringLiteral("\\\\.\\COM1"));
     QCOMPARE(form.ProgressBar1->value(), 0);
     QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(DeviceImage, QByteArray(DeviceImageSize, char(0xAA)));
+    QVERIFY(!form.outcome().typeCode);
+    QVERIFY(form.outcome().image.isEmpty());
 }
 
 void TestReceptionEndToEnd::dialogHasFixedSizeAndNoWindowButtons()

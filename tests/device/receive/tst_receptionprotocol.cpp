@@ -2,7 +2,6 @@
 #include "device/receive/receptionmessages.h"
 #include "device/receive/receptionprotocol.h"
 #include "platform/commport/portnames.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QtTest>
 
@@ -34,10 +33,12 @@ public:
         count = c;
     }
     void setProgress(int percent) override { progress.append(percent); }
-    void finish(ReceptionResult r, const ReceptionMessage &m) override
+    void finish(const ReceptionOutcome &o) override
     {
-        result = int(r);
-        message = m;
+        outcome = o;
+        result = int(o.result);
+        message = o.message;
+        ++finishes;
         portNameAtFinish = portName;
         portOpenAtFinish = portOpen;
     }
@@ -51,6 +52,8 @@ public:
     QList<int> progress;
     int result = 0; // 0 while running, else the modal result
     ReceptionMessage message;
+    ReceptionOutcome outcome;
+    int finishes = 0;
     QString portNameAtFinish;
     bool portOpenAtFinish = true;
 };
@@ -97,7 +100,11 @@ QList<QByteArray> pieces(const QByteArray &data, int size)
     return out;
 }
 
-const QByteArray Leftover(DeviceImageSize, char(0xAA));
+// The type code an outcome carries; -1 when no identification frame was parsed.
+int typeCodeOf(const ReceptionOutcome &outcome)
+{
+    return outcome.typeCode ? int(*outcome.typeCode) : -1;
+}
 
 } // namespace
 
@@ -108,8 +115,6 @@ class TestReceptionProtocol : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-
     void deliverySequences_data();
     void deliverySequences();
     void malformedInputIsRefused_data();
@@ -124,12 +129,6 @@ private slots:
     void versionText_data();
     void versionText();
 };
-
-void TestReceptionProtocol::init()
-{
-    resetSharedState();
-    DeviceImage = Leftover;
-}
 
 void TestReceptionProtocol::deliverySequences_data()
 {
@@ -183,7 +182,6 @@ void TestReceptionProtocol::deliverySequences()
 
     QCOMPARE(host.sent, sent);
     QCOMPARE(host.timerMs, 0);
-    QCOMPARE(DeviceTypeCode, quint8(80));
     QCOMPARE(host.type, QStringLiteral("Ortan - LK7"));
     QCOMPARE(host.version, QStringLiteral("20010002551"));
     QCOMPARE(host.count, count);
@@ -192,25 +190,29 @@ void TestReceptionProtocol::deliverySequences()
         QCOMPARE(protocol.exchangePhase(), ReceptionProtocol::Phase::N);
         QCOMPARE(host.status, QStringLiteral("Идет прием информации ..."));
         QVERIFY(host.portOpen);
-        QCOMPARE(DeviceImage, Leftover);
+        QCOMPARE(host.finishes, 0);
         return;
     }
+    QCOMPARE(host.finishes, 1);
     QCOMPARE(host.result, int(ReceptionResult::Ok));
     QCOMPARE(host.message.kind, ReceptionMessage::Kind::None);
     QVERIFY(!host.portOpenAtFinish);
     QCOMPARE(host.progress.last(), 100);
-    QCOMPARE(DeviceImage.left(decoded.size()), decoded);
-    QCOMPARE(DeviceImage.mid(decoded.size()), Leftover.mid(decoded.size()));
-    QCOMPARE(DeviceImageDecoded, int(decoded.size()));
-    QCOMPARE(imageCompleteRecords(),
-             std::min(imageRecordCount(), int(decoded.size() - 2) / DeviceRecordSize));
+    QCOMPARE(typeCodeOf(host.outcome), 80);
+    QCOMPARE(host.outcome.image, decoded);
+    const DeviceMemory memory = host.outcome.memory();
+    QCOMPARE(memory.image, decoded);
+    QCOMPARE(memory.decoded, int(decoded.size()));
+    QCOMPARE(memory.typeCode, quint8(80));
+    QCOMPARE(imageCompleteRecords(memory.image, memory.decoded),
+             std::min(imageRecordCount(decoded), int(decoded.size() - 2) / DeviceRecordSize));
 }
 
 void TestReceptionProtocol::malformedInputIsRefused_data()
 {
     QTest::addColumn<Deliveries>("deliveries");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("typeCode");
+    QTest::addColumn<int>("typeCode"); // -1: no identification frame parsed
 
     const QByteArray id = identification();
     const QByteArray data = frame(image(3, 3));
@@ -225,27 +227,27 @@ void TestReceptionProtocol::malformedInputIsRefused_data()
     QTest::newRow("one-byte data frame") << Deliveries{id, frame(QByteArray(1, '\x05'))}
                                          << QStringLiteral("Нет данных для передачи!") << 80;
     Deliveries flood(ReceptionProtocol::RxBufferSize / 4096 + 1, QByteArray(4096, '0'));
-    QTest::newRow("receive buffer overrun") << flood << ReceptionText::Overrun << 0;
+    QTest::newRow("receive buffer overrun") << flood << ReceptionText::Overrun << -1;
     QTest::newRow("data frame over 65536 bytes")
         << Deliveries{id} + pieces(frame(QByteArray(65537, '\x01')), 4096)
         << ReceptionText::Oversize << 80;
     QTest::newRow("odd identification")
-        << Deliveries{oddFrame(id)} << ReceptionText::OddLength << 0;
+        << Deliveries{oddFrame(id)} << ReceptionText::OddLength << -1;
     QTest::newRow("odd data frame")
         << Deliveries{id, oddFrame(data)} << ReceptionText::OddLength << 80;
-    QTest::newRow("empty identification") << Deliveries{"SP"} << ReceptionText::EmptyFrame << 0;
+    QTest::newRow("empty identification") << Deliveries{"SP"} << ReceptionText::EmptyFrame << -1;
     QTest::newRow("empty data frame")
         << Deliveries{id, "S", "P"} << ReceptionText::EmptyFrame << 80;
     QTest::newRow("identification end without start")
-        << Deliveries{id.mid(1)} << ReceptionText::EndWithoutStart << 0;
+        << Deliveries{id.mid(1)} << ReceptionText::EndWithoutStart << -1;
     QTest::newRow("data end without start")
         << Deliveries{id, data.mid(1, 40), data.mid(41)} << ReceptionText::EndWithoutStart << 80;
     QTest::newRow("end before start")
-        << Deliveries{"P" + id} << ReceptionText::EndWithoutStart << 0;
+        << Deliveries{"P" + id} << ReceptionText::EndWithoutStart << -1;
     QByteArray badId = id;
     badId[9] = 'A';
     QTest::newRow("bad character in identification")
-        << Deliveries{badId} << ReceptionText::BadCharacter.arg("41") << 0;
+        << Deliveries{badId} << ReceptionText::BadCharacter.arg("41") << -1;
     QByteArray badData = data;
     badData[500] = '\x80';
     QTest::newRow("bad character in data")
@@ -256,7 +258,7 @@ void TestReceptionProtocol::malformedInputIsRefused_data()
     QTest::newRow("second S inside a frame") << Deliveries{id, data.left(30) + 'S' + data.mid(31)}
                                              << ReceptionText::BadCharacter.arg("53") << 80;
     QTest::newRow("short identification")
-        << Deliveries{frame(QByteArray("\x00\x50", 2))} << ReceptionText::ShortIdentification << 0;
+        << Deliveries{frame(QByteArray("\x00\x50", 2))} << ReceptionText::ShortIdentification << -1;
 }
 
 void TestReceptionProtocol::malformedInputIsRefused()
@@ -278,9 +280,8 @@ void TestReceptionProtocol::malformedInputIsRefused()
     QVERIFY(!protocol.isRunning());
     QVERIFY(!protocol.frameStartSeen());
     QVERIFY(!protocol.frameEndSeen());
-    QCOMPARE(DeviceTypeCode, quint8(typeCode));
-    QCOMPARE(DeviceImage, Leftover);
-    QCOMPARE(DeviceImageDecoded, 0);
+    QCOMPARE(typeCodeOf(host.outcome), typeCode);
+    QVERIFY(host.outcome.image.isEmpty());
 }
 
 void TestReceptionProtocol::identificationWaitsForItsEnd()
@@ -344,7 +345,9 @@ void TestReceptionProtocol::cancelWhileSeeking()
     protocol.deliver(identification());
     QCOMPARE(host.result, 0);
     QCOMPARE(host.sent, QByteArray("VV"));
-    QCOMPARE(DeviceImage, Leftover);
+    QCOMPARE(host.finishes, 1);
+    QCOMPARE(typeCodeOf(host.outcome), -1);
+    QVERIFY(host.outcome.image.isEmpty());
 }
 
 void TestReceptionProtocol::cancelInDataPhaseLeavesImage()
@@ -361,9 +364,10 @@ void TestReceptionProtocol::cancelInDataPhaseLeavesImage()
     QVERIFY(!host.portOpenAtFinish);
     QCOMPARE(host.progress.last(), 0);
     QCOMPARE(protocol.rxCount(), 0);
-    QCOMPARE(DeviceImage, Leftover);
+    QCOMPARE(typeCodeOf(host.outcome), 80);
+    QVERIFY(host.outcome.image.isEmpty());
     protocol.deliver("P"); // a late delivery changes nothing
-    QCOMPARE(DeviceImage, Leftover);
+    QCOMPARE(host.finishes, 1);
 }
 
 void TestReceptionProtocol::progressFollowsAnnouncedLength()
@@ -406,14 +410,19 @@ void TestReceptionProtocol::startAgainAfterRefusal()
     protocol.start();
     protocol.deliver(identification(81));
     QCOMPARE(host.result, int(ReceptionResult::Cancel));
+    QCOMPARE(typeCodeOf(host.outcome), 81);
     host = RecordingHost();
     protocol.start();
     QVERIFY(host.type.isEmpty());
     QCOMPARE(protocol.rxCount(), 0);
+    protocol.cancel(); // the refused code belongs to the reception that read it
+    QCOMPARE(typeCodeOf(host.outcome), -1);
+    protocol.start();
     protocol.deliver(identification());
     protocol.deliver(frame(image(1, 1)));
     QCOMPARE(host.result, int(ReceptionResult::Ok));
-    QCOMPARE(DeviceTypeCode, quint8(80));
+    QCOMPARE(typeCodeOf(host.outcome), 80);
+    QCOMPARE(host.outcome.image, image(1, 1));
 }
 
 void TestReceptionProtocol::versionText_data()

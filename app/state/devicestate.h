@@ -1,0 +1,30 @@
+#pragma once
+
+#include "device/image/deviceimage.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+struct ReceptionOutcome;
+
+// What the program keeps of the instrument between commands. One set for the whole run; tests
+// call resetDeviceState() to start from the state the program starts in.
+
+// The instrument's memory image. Always DeviceImageSize bytes; only keepReception writes it (from
+// index 0), only the import reads it.
+extern QByteArray DeviceImage;
+// How many bytes of DeviceImage the last completed reception decoded; bytes beyond that are left
+// over from earlier receptions and are not measurements.
+extern int DeviceImageDecoded;
+// The type code of the instrument the archive's rows come from: set by a reception and by the
+// opening of an archive; the import, the report templates and the workbook layouts follow it.
+extern quint8 DeviceTypeCode;
+
+// Keeps what a reception read: the type code of the last identification frame it parsed (a
+// refused instrument's too) and, when it ended with Ok, its image, written into DeviceImage from
+// index 0 with the bytes behind it left as they were.
+void keepReception(const ReceptionOutcome &outcome);
+// DeviceImage, DeviceImageDecoded and DeviceTypeCode as the import reads them.
+DeviceMemory deviceMemory();
+
+void resetDeviceState();
