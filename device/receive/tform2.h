@@ -30,7 +30,7 @@ public:
     void CommPortDriver1ReceiveData(const QByteArray &data);
 
     const ReceptionProtocol &protocol() const { return m_link.protocol(); }
-    // What the last reception ended with; empty (Cancel, nothing read) until one has ended.
+    // What the last reception ended with; a Cancel that read nothing while one runs.
     const ReceptionOutcome &outcome() const { return m_outcome; }
 
     QLabel *StaticText2 = nullptr; // status line
