@@ -16,6 +16,8 @@ const QList<Subcommand> &subcommands()
         {"receive-image", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] OUT.bin", runReceiveImage},
         {"xls", "[--tab pulloff|adhesion] ARCHIVE.db OUT.xls|OUT.xlsx", runXls},
         {"report", "[--tab pulloff|adhesion] [--preview] ARCHIVE.db OUT.pdf", runReport},
+        {"charts", "[--tab pulloff|adhesion] ARCHIVE.db OUT.pdf|OUT.rtf|OUT.jpg", runCharts},
+        {"chart", "ARCHIVE.db --n N[,N[,N]] OUT.pdf|OUT.png", runChart},
     };
     return all;
 }

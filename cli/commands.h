@@ -59,3 +59,5 @@ int runInfo(const QStringList &arguments);
 int runReceiveImage(const QStringList &arguments);
 int runXls(const QStringList &arguments);
 int runReport(const QStringList &arguments);
+int runCharts(const QStringList &arguments);
+int runChart(const QStringList &arguments);

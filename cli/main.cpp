@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <memory>
 
 namespace {
@@ -19,14 +19,21 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    // Report pages are drawn with the fonts of a GUI application; lk7 has no window, so it uses
-    // the offscreen platform unless told otherwise.
-    const bool drawsPages = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    // Report pages are drawn with the fonts of a GUI application, and charts by Qt Charts, whose
+    // chart is a graphics widget and needs a widget application. lk7 has no window, so these use
+    // the offscreen platform unless told otherwise; the other commands need neither.
+    const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool drawsCharts = command == "charts" || command == "chart";
+    const bool drawsPages = drawsCharts || command == "report";
     if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app =
-        drawsPages ? std::make_unique<QGuiApplication>(argc, argv)
-                   : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsCharts)
+        app = std::make_unique<QApplication>(argc, argv);
+    else if (drawsPages)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return usage();

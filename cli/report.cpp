@@ -5,16 +5,14 @@
 
 #include "archive/lifecycle/archivefile.h"
 #include "cli/commands.h"
+#include "cli/pageoutput.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/report/pdfoutput.h"
 #include "platform/shared/apperror.h"
 #include "reports/tablereports.h"
 
 namespace {
 
 constexpr const char *Name = "report";
-// Reports of this many pages or more tell their progress.
-constexpr int LongReport = 50;
 
 struct ReportArguments
 {
@@ -45,18 +43,6 @@ QString tabName(ReportTab tab)
     return tab == ReportTab::PullOff ? QStringLiteral("«Вырыв»") : QStringLiteral("«Адгезия»");
 }
 
-// Prints "страница N из M" at every tenth of a long report.
-report::StepFunction progressOnStderr(int pages)
-{
-    if (pages < LongReport)
-        return {};
-    return [pages](int done) {
-        if (done % (pages / 10) == 0 || done == pages)
-            err() << "страница " << done << " из " << pages << Qt::endl;
-        return true;
-    };
-}
-
 } // namespace
 
 int runReport(const QStringList &arguments)
@@ -83,7 +69,7 @@ int runReport(const QStringList &arguments)
     }
     try {
         const std::optional<report::PreparedReport> prepared = prepareTableReport(table, *which);
-        report::writePdf(*prepared, args->files.output, progressOnStderr(prepared->pageCount()));
+        writePages(*prepared, PageFormat::Pdf, args->files.output);
         out() << tableReportName(*which) << ": страниц " << prepared->pageCount() << ", файл "
               << args->files.output << Qt::endl;
     } catch (const AppError &error) {

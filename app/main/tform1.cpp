@@ -132,7 +132,6 @@ void TForm1::createMenus()
     N19 = command("N19", QStringLiteral("Убрать все цвета"), &TForm1::N19Click);
     N23 = command("N23", QStringLiteral("Выровнять столбцы"), &TForm1::N23Click);
     N21 = command("N21", QStringLiteral("Удалить"), &TForm1::N21Click);
-    N15->setEnabled(false); // see unbuiltCommands()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     PopupMenu1->addActions({N15, N22});
@@ -296,18 +295,10 @@ QList<QAction *> TForm1::archiveCommands() const
             N34, N39, N37, N36, Excel1, ToolButton3, ToolButton4, ToolButton5};
 }
 
-// The chart window and the chart export are not built yet: their commands are shown but stay
-// disabled, so that none of them is a silent no-op.
-QList<QAction *> TForm1::unbuiltCommands() const
-{
-    return {N15, N36, N39};
-}
-
 void TForm1::enable_button()
 {
-    const QList<QAction *> unbuilt = unbuiltCommands();
     for (QAction *item : archiveCommands())
-        item->setEnabled(!unbuilt.contains(item));
+        item->setEnabled(true);
 }
 
 void TForm1::disable_button()
@@ -468,8 +459,6 @@ void TForm1::N37Click()
     showTableStatistics();
 }
 
-void TForm1::N15Click() {}
-void TForm1::N39Click() {}
 
 void TForm1::N24Click()
 {
@@ -518,4 +507,3 @@ void TForm1::DBGridPro2TitleStateChange(TgpColumn *column)
     SortByTitle(*DBGridPro2, *Dbf1, PullOffSortTag, column);
 }
 
-void TForm1::DBGridPro2DblClick() {}

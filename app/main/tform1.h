@@ -145,7 +145,6 @@ private:
     void pageShown(int index);
     // The archive commands: enabled exactly while an archive is open.
     QList<QAction *> archiveCommands() const;
-    QList<QAction *> unbuiltCommands() const;
     // The export of a tab: the save dialog, the workbook and the completion message.
     void exportTab(ExportTab tab);
     // Asks for the workbook's file; nothing when the user cancelled.

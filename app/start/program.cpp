@@ -4,6 +4,7 @@
 #include "app/logo/tform5.h"
 #include "app/main/mainimages.h"
 #include "app/main/tform1.h"
+#include "charts/tform8.h"
 #include "app/start/translation.h"
 #include "device/receive/tform2.h"
 #include "platform/guard/commandguard.h"
@@ -16,16 +17,19 @@ void createForms()
     Form2 = new TForm2(Form1);
     Form5 = new TForm5;
     Form6 = new Tform6(Form1);
+    Form8 = new TForm8(Form1);
+    Form8->SetSource(Form1->Dbf1, Form1->DBGridPro2);
 }
 
 void destroyForms()
 {
     delete Form5;
     Form5 = nullptr;
-    delete Form1; // owns Form2 and Form6
+    delete Form1; // owns Form2, Form6 and Form8
     Form1 = nullptr;
     Form2 = nullptr;
     Form6 = nullptr;
+    Form8 = nullptr;
 }
 
 int runProgram(const QString &archive)

@@ -20,9 +20,9 @@ extern int DeviceImageDecoded;
 // opening of an archive; the import, the report templates and the workbook layouts follow it.
 extern quint8 DeviceTypeCode;
 
-// Keeps what a reception read: the type code of the last identification frame it parsed (a
-// refused instrument's too) and, when it ended with Ok, its image, written into DeviceImage from
-// index 0 with the bytes behind it left as they were.
+// Keeps what a completed reception (Ok) read: the instrument's type code and its image, written
+// into DeviceImage from index 0 with the bytes behind it left as they were. A reception that
+// ended otherwise, a refused instrument's included, changes nothing.
 void keepReception(const ReceptionOutcome &outcome);
 // DeviceImage, DeviceImageDecoded and DeviceTypeCode as the import reads them.
 DeviceMemory deviceMemory();

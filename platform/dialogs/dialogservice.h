@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -87,6 +88,9 @@ public:
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
     // Shows the print dialog for the printer; true when the user chose to print.
     virtual bool print(QPrinter *printer) = 0;
+    // The page setup dialog (paper and orientation) starting from layout; the chosen layout, or
+    // nothing when the user cancelled.
+    virtual std::optional<QPageLayout> pageSetup(const QPageLayout &layout) = 0;
     // A cancellable progress dialog with a caption, a text and the maximum its steps count to.
     virtual std::unique_ptr<Progress> progress(const QString &caption, const QString &text,
                                                int maximum) = 0;

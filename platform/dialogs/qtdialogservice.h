@@ -15,6 +15,7 @@ public:
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<FileChoice> saveFileChoice(const FileRequest &request) override;
     bool print(QPrinter *printer) override;
+    std::optional<QPageLayout> pageSetup(const QPageLayout &layout) override;
     std::unique_ptr<Progress> progress(const QString &caption, const QString &text,
                                        int maximum) override;
     int execModal(QDialog *window) override;

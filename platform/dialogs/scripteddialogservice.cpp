@@ -130,6 +130,17 @@ ScriptedDialogService::saveFileChoice(const FileRequest &request)
     return FileChoice{v.toString(), 0};
 }
 
+std::optional<QPageLayout> ScriptedDialogService::pageSetup(const QPageLayout &layout)
+{
+    Shown s{Kind::PageSetup,      layout.pageSize().name(), {}, Icon::None,
+            DlgType::Information, Buttons::OkCancel,        {}};
+    record(s);
+    const QVariant v = nextAnswer(s);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.value<QPageLayout>();
+}
+
 bool ScriptedDialogService::print(QPrinter *)
 {
     const Shown s{Kind::Print, {}, {}, Icon::None, DlgType::Information, Buttons::OkCancel, {}};

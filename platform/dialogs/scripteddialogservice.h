@@ -28,6 +28,7 @@ public:
         SaveFile,
         Color,
         Print,
+        PageSetup,
         Progress,
         Modal
     };
@@ -79,6 +80,7 @@ public:
     std::optional<QColor> chooseColor(const QColor &initial) override;
     std::optional<FileChoice> saveFileChoice(const FileRequest &request) override;
     bool print(QPrinter *printer) override;
+    std::optional<QPageLayout> pageSetup(const QPageLayout &layout) override;
     std::unique_ptr<Progress> progress(const QString &caption, const QString &text,
                                        int maximum) override;
     int execModal(QDialog *window) override;

@@ -24,8 +24,8 @@ constexpr int PageGap = 12;
 
 } // namespace
 
-ReportPreview::ReportPreview(const report::PreparedReport &report, Exports exports, QWidget *parent)
-    : QDialog(parent), m_report(report)
+ReportPreview::ReportPreview(report::PreparedReport report, Exports exports, QWidget *parent)
+    : QDialog(parent), m_report(std::move(report))
 {
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -69,6 +69,9 @@ void ReportPreview::createToolBar(Exports exports)
     LastPage = command(QStringLiteral("Последняя"), Qt::CTRL | Qt::Key_End,
                        [this] { showPage(pageCount() - 1); });
     Print = command(QStringLiteral("Печать"), QKeySequence::Print, [this] { print(); });
+    PageSetup =
+        command(QStringLiteral("Параметры страницы…"), QKeySequence(), [this] { pageSetup(); });
+    PageSetup->setVisible(false);
     ExportPdf =
         command(QStringLiteral("PDF…"), QKeySequence(), [this] { exportAs(ExportFormat::Pdf); });
     ExportRtf =
@@ -95,7 +98,7 @@ void ReportPreview::createToolBar(Exports exports)
     m_pageLabel = new QLabel(bar);
     bar->addWidget(m_pageLabel);
     bar->addSeparator();
-    bar->addAction(Print);
+    bar->addActions({Print, PageSetup});
     auto *exportButton = new QToolButton(bar);
     exportButton->setText(QStringLiteral("Экспорт"));
     exportButton->setPopupMode(QToolButton::InstantPopup);
@@ -108,6 +111,27 @@ void ReportPreview::createToolBar(Exports exports)
     bar->addSeparator();
     bar->addActions({Help, Exit});
     layout()->addWidget(bar);
+}
+
+void ReportPreview::setRelayout(Relayout relayout)
+{
+    m_relayout = std::move(relayout);
+    PageSetup->setVisible(bool(m_relayout));
+}
+
+void ReportPreview::pageSetup()
+{
+    if (!m_relayout)
+        return;
+    const std::optional<QPageLayout> chosen =
+        DialogService::instance().pageSetup(m_report.tmpl.pageLayout());
+    if (!chosen)
+        return;
+    m_report = m_relayout(*chosen);
+    m_pages.clear();
+    delete m_scroll->takeWidget();
+    createPages();
+    setZoom(m_zoom);
 }
 
 void ReportPreview::createPages()
@@ -194,6 +218,7 @@ QString ReportPreview::helpText()
         "«Первая», «Предыдущая», «Следующая», «Последняя» (Ctrl+Home, Page Up, Page Down, "
         "Ctrl+End) — перейти к странице; колесо мыши и полоса прокрутки листают страницы.\n"
         "«Печать» (Ctrl+P) — выбрать принтер, все страницы или их номера и напечатать.\n"
+        "«Параметры страницы» (у графиков) — выбрать размер бумаги и ориентацию.\n"
         "«Экспорт» — записать страницы в файл PDF; для графиков также в документ RTF "
         "(рисунок на каждой странице) и в рисунки JPEG (файл на каждую страницу).\n"
         "«Закрыть» (Esc) — закрыть окно просмотра.");

@@ -7,6 +7,7 @@
 #include "platform/reportpreview/reportexport.h"
 
 #include <QDialog>
+#include <QPageLayout>
 #include <functional>
 
 class QAction;
@@ -26,7 +27,13 @@ public:
         All
     };
 
-    ReportPreview(const report::PreparedReport &report, Exports exports, QWidget *parent = nullptr);
+    ReportPreview(report::PreparedReport report, Exports exports, QWidget *parent = nullptr);
+
+    // Lays the report out anew on another paper or orientation. A preview given one offers
+    // "Параметры страницы" (the chart pages do; the table reports keep their paper).
+    using Relayout = std::function<report::PreparedReport(const QPageLayout &layout)>;
+    void setRelayout(Relayout relayout);
+    void pageSetup();
 
     const report::PreparedReport &report() const { return m_report; }
     int pageCount() const { return m_report.pageCount(); }
@@ -42,7 +49,7 @@ public:
     static QString helpText();
 
     QAction *ZoomIn, *ZoomOut, *FirstPage, *PriorPage, *NextPage, *LastPage;
-    QAction *Print, *ExportPdf, *ExportRtf, *ExportJpeg, *Help, *Exit;
+    QAction *Print, *PageSetup, *ExportPdf, *ExportRtf, *ExportJpeg, *Help, *Exit;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -54,7 +61,8 @@ private:
     void createPages();
     void updatePageLabel();
 
-    const report::PreparedReport &m_report;
+    report::PreparedReport m_report;
+    Relayout m_relayout;
     QScrollArea *m_scroll;
     QWidget *m_sheet;
     QList<PageWidget *> m_pages;

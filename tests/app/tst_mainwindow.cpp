@@ -28,8 +28,6 @@ namespace {
 const QStringList ArchiveCommands = {
     "N5",  "N7",  "N8",  "N9",  "N27",    "N29",         "N30",         "N31",        "N33",
     "N34", "N39", "N37", "N36", "Excel1", "ToolButton3", "ToolButton4", "ToolButton5"};
-// Commands shown but not built yet: disabled whatever the archive state.
-const QStringList UnbuiltCommands = {"N15", "N36", "N39"};
 
 // An archive file with the given numbers of adhesion rows (NB_TYPE 0) and pull-off rows
 // (NB_TYPE 1), adhesion rows first; row i has N = i, P = 10 + i and COMMENT "строка i".
@@ -139,8 +137,7 @@ void TestMainWindow::firstStart()
         if (!action->objectName().isEmpty() && action->isVisible() && !action->isEnabled())
             disabled.append(action->objectName());
     disabled.sort();
-    QStringList expected = ArchiveCommands + UnbuiltCommands;
-    expected.removeDuplicates();
+    QStringList expected = ArchiveCommands;
     expected.sort();
     QCOMPARE(disabled, expected);
     QVERIFY(dialogs.shown().isEmpty());
@@ -249,12 +246,8 @@ void TestMainWindow::enablingSwitchesExactlyTheArchiveCommands()
         return names;
     };
     const QStringList whileClosed = enabledItems();
-    for (const QString &unbuilt : UnbuiltCommands)
-        QVERIFY(!whileClosed.contains(unbuilt));
     form.enable_button();
     QStringList all = whileClosed + ArchiveCommands;
-    for (const QString &unbuilt : UnbuiltCommands)
-        all.removeAll(unbuilt);
     all.sort();
     QCOMPARE(enabledItems(), all);
     form.disable_button();

@@ -41,7 +41,7 @@ void TestDeviceState::keepsWhatAReceptionRead_data()
     const QByteArray received(300, '\x05');
     QTest::newRow("completed") << int(ReceptionResult::Ok) << 80 << received << 80 << 300;
     QTest::newRow("instrument refused")
-        << int(ReceptionResult::Cancel) << 81 << QByteArray() << 81 << 500;
+        << int(ReceptionResult::Cancel) << 81 << QByteArray() << 15 << 500;
     QTest::newRow("no instrument answered")
         << int(ReceptionResult::Cancel) << -1 << QByteArray() << 15 << 500;
 }

@@ -1,0 +1,75 @@
+// The chart commands of the main window: "График" (menu, pop-up and a double-click in the pull-off
+// grid) opens the chart window; "Экспорт графиков" turns every row of the shown tab into a chart
+// page and opens them in the preview.
+
+#include "app/main/tform1.h"
+
+#include "charts/chartexport.h"
+#include "charts/chartfill.h"
+#include "charts/tform8.h"
+#include "platform/dbf/tdbf.h"
+#include "platform/reportpreview/reportpreview.h"
+
+#include <QTabWidget>
+
+namespace {
+
+const QString ChartExportCaption = QStringLiteral("Экспорт графиков");
+
+void showChartWindow(TForm1 &form)
+{
+    Form8->SetSource(form.Dbf1, form.DBGridPro2);
+    DialogService::instance().execModal(Form8);
+}
+
+} // namespace
+
+void TForm1::N15Click()
+{
+    if (!Dbf1->Active() || PageControl1->currentWidget() != TabSheet2) {
+        DialogService::instance().messageBox(
+            QStringLiteral("График доступен для таблицы вырыва"), QStringLiteral("Ошибка"),
+            DialogService::Icon::Information, DialogService::Buttons::Ok);
+        return;
+    }
+    showChartWindow(*this);
+}
+
+void TForm1::DBGridPro2DblClick()
+{
+    showChartWindow(*this);
+}
+
+// The rows are read once, with the cancellable progress; the pages are drawn when shown, printed
+// or exported. Rows whose date does not read get a page without a curve and are named first.
+void TForm1::N39Click()
+{
+    if (!Dbf1->Active())
+        return;
+    if (Dbf1->RecordCount() == 0) {
+        DialogService::instance().messageBox(
+            QStringLiteral("На вкладке нет измерений: графиков для экспорта нет."),
+            ChartExportCaption, DialogService::Icon::Information, DialogService::Buttons::Ok);
+        return;
+    }
+    std::unique_ptr<Progress> progress = DialogService::instance().progress(
+        ChartExportCaption, QStringLiteral("Подготовка графиков…"), Dbf1->RecordCount());
+    std::optional<charts::ExportRows> rows =
+        charts::readExportRows(*Dbf1, [&progress](int done) { return progress->step(done); });
+    progress.reset();
+    Dbf1->Last();
+    if (!rows)
+        return;
+    if (const QStringList unreadable = rows->unreadable(); !unreadable.isEmpty())
+        DialogService::instance().messageDlg(unreadableRowsText(unreadable),
+                                             DialogService::DlgType::Warning,
+                                             DialogService::Buttons::Ok);
+    auto shared = std::make_shared<const charts::ExportRows>(std::move(*rows));
+    ReportPreview preview(charts::exportPages(shared, charts::defaultPageSetup()),
+                          ReportPreview::Exports::All, this);
+    preview.setRelayout([shared](const QPageLayout &layout) {
+        return charts::exportPages(shared, charts::pageSetupOf(layout));
+    });
+    preview.setWindowState(Qt::WindowMaximized);
+    DialogService::instance().execModal(&preview);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The chart export: one page per row the table shows, in the grid's order, each with the chart of
+// that row's recorded forces against clock time. The rows are read once, when the export is
+// prepared; every page is drawn only when it is shown, printed or exported.
+
+#include "charts/chartpages.h"
+#include "charts/forcecurve.h"
+#include "platform/report/pagination.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class TDbf;
+
+namespace charts {
+
+struct ExportRows
+{
+    QString tableName;
+    QList<ForceCurve> curves;
+
+    // The N of every row whose DATE and TIME do not read as a date and time.
+    QStringList unreadable() const;
+};
+
+// The curves of the rows the table shows, in its order; step is told the rows read so far and
+// returns false to cancel (then nothing). The table's current row does not move.
+std::optional<ExportRows> readExportRows(const TDbf &table, const report::StepFunction &step = {});
+
+// The pages of the rows on the paper: the chart fills the printable area.
+report::PreparedReport exportPages(std::shared_ptr<const ExportRows> rows, const PageSetup &setup);
+
+} // namespace charts

@@ -1,0 +1,39 @@
+#pragma once
+
+// The chart pages: one page per chart, 10 mm margins, the chart drawn into the printable area
+// with its proportions kept. The chart window prints one such page, the chart export one per row.
+
+#include "platform/report/pagination.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QSizeF>
+#include <functional>
+
+class QPainter;
+
+namespace charts {
+
+inline constexpr double PageMargin = 10; // millimetres on every side
+
+// Draws the chart of a page (from 0) into target on the painter.
+using PaintChart = std::function<void(QPainter &painter, const QRectF &target, int page)>;
+
+struct PageSetup
+{
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+};
+
+// The default printer's paper, A4 when there is no printer, in landscape.
+PageSetup defaultPageSetup();
+// The paper and orientation of a layout chosen in the page setup (A4 for a custom paper).
+PageSetup pageSetupOf(const QPageLayout &layout);
+// The printable area in millimetres of the paper as it lies.
+QSizeF printableArea(const PageSetup &setup);
+// pages chart pages; chartSize gives the proportions the chart is drawn with (an empty size fills
+// the printable area).
+report::PreparedReport chartPages(const PageSetup &setup, int pages, const QSizeF &chartSize,
+                                  const PaintChart &paint);
+
+} // namespace charts

@@ -1,0 +1,98 @@
+#include "charts/tform8.h"
+
+#include "charts/chartfill.h"
+#include "charts/chartpages.h"
+#include "charts/timechart.h"
+#include "platform/dbf/tdbf.h"
+#include "platform/dbgrid/tdbgridpro.h"
+#include "platform/dialogs/dialogservice.h"
+#include "platform/guard/commandguard.h"
+#include "platform/reportpreview/reportpreview.h"
+
+#include <QChartView>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TForm8 *Form8 = nullptr;
+
+TForm8::TForm8(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("График"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    resize(ChartWindowWidth, ChartWindowHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    MainMenu1 = new QMenuBar(this);
+    N1 = MainMenu1->addAction(QStringLiteral("Печать"));
+    connect(N1, &QAction::triggered, this, [this] { runGuarded([this] { N1Click(); }); });
+    layout->setMenuBar(MainMenu1);
+
+    Chart2 = new TimeChart(chartWindowAxes(), this);
+    Chart2->setTitle(QStringLiteral("TChart"));
+    ChartView = new QChartView(Chart2->chart(), this);
+    ChartView->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(ChartView);
+}
+
+void TForm8::SetSource(TDbf *table, TDBGridPro *grid)
+{
+    m_table = table;
+    m_grid = grid;
+}
+
+void TForm8::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+// Every showing starts from an empty chart. Too many rows leave it empty under the previous
+// title; otherwise the chosen rows are drawn and the grid's current row becomes the last row
+// handled, whatever the rows held.
+void TForm8::FormShow()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    Chart2->clear();
+    if (!m_table || !m_grid || !m_table->Active())
+        return;
+    const int count = m_grid->SelectedCount();
+    if (count > MaxChartRows) {
+        DialogService::instance().messageDlg(tooManyRowsText(), DialogService::DlgType::Error,
+                                             DialogService::Buttons::Ok);
+        return;
+    }
+    QList<int> records;
+    for (int k = 0; k < count; ++k)
+        records.append(m_grid->SelectedRow(k).recNo);
+    const ChartFill fill = fillChart(*Chart2, *m_table, records, m_table->RecNo());
+    if (fill.lastRecord)
+        m_table->GoToRecord(fill.lastRecord);
+    if (!fill.unreadable.isEmpty())
+        DialogService::instance().messageDlg(unreadableRowsText(fill.unreadable),
+                                             DialogService::DlgType::Error,
+                                             DialogService::Buttons::Ok);
+}
+
+void TForm8::N1Click()
+{
+    const QSizeF onScreen = Chart2->chart()->size();
+    const auto paint = [this](QPainter &painter, const QRectF &target, int) {
+        Chart2->render(painter, target);
+    };
+    const auto layOut = [onScreen, paint](const QPageLayout &layout) {
+        return charts::chartPages(charts::pageSetupOf(layout), 1, onScreen, paint);
+    };
+    ReportPreview preview(charts::chartPages(charts::PageSetup{}, 1, onScreen, paint),
+                          ReportPreview::Exports::All, this);
+    preview.setRelayout(layOut);
+    preview.setWindowState(Qt::WindowMaximized);
+    DialogService::instance().execModal(&preview);
+}

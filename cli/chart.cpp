@@ -1,0 +1,123 @@
+// lk7 chart: the chart window's printed page without a window. Up to three pull-off rows, chosen
+// by their number N, are drawn as the window draws them (the first N is the focused row that names
+// the title) with the proportions of the window's design size, into a PDF page or a PNG picture.
+
+#include "charts/chartfill.h"
+#include "charts/chartpages.h"
+#include "cli/commands.h"
+#include "cli/pageoutput.h"
+#include "platform/dbf/tdbf.h"
+#include "platform/shared/apperror.h"
+
+namespace {
+
+constexpr const char *Name = "chart";
+
+struct ChartArguments
+{
+    QString archive;
+    QList<int> numbers;
+    QString output;
+};
+
+std::optional<QList<int>> numbersOf(const QString &text)
+{
+    QList<int> numbers;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        numbers.append(part.trimmed().toInt(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    return numbers;
+}
+
+std::optional<ChartArguments> parse(QStringList arguments, QString &problem)
+{
+    ChartArguments args;
+    const qsizetype at = arguments.indexOf(QStringLiteral("--n"));
+    if (at < 0 || at + 1 >= arguments.size()) {
+        problem = QStringLiteral("нужен ключ --n с номерами измерений");
+        return std::nullopt;
+    }
+    const std::optional<QList<int>> numbers = numbersOf(arguments.at(at + 1));
+    arguments.remove(at, 2);
+    if (!numbers) {
+        problem = QStringLiteral("номера измерений — целые числа через запятую");
+        return std::nullopt;
+    }
+    if (numbers->size() > MaxChartRows) {
+        problem = tooManyRowsText();
+        return std::nullopt;
+    }
+    if (arguments.size() != 2) {
+        problem = QStringLiteral("нужны архив и файл PDF или PNG");
+        return std::nullopt;
+    }
+    args.numbers = *numbers;
+    args.archive = arguments.at(0);
+    args.output = arguments.at(1);
+    return args;
+}
+
+// The record of each number among the pull-off rows; names a number that is missing or not
+// unique and returns nothing.
+std::optional<QList<int>> recordsOf(const TDbf &table, const QList<int> &numbers)
+{
+    const int field = table.FieldByName(QStringLiteral("N"))->Index();
+    QList<int> records;
+    for (int number : numbers) {
+        QList<int> found;
+        for (int recNo : table.VisibleRecords()) {
+            if (table.ValueAt(recNo, field).toInt() == number)
+                found.append(recNo);
+        }
+        if (found.size() != 1) {
+            err() << "lk7 chart: измерение № " << number
+                  << (found.isEmpty() ? " не найдено" : " встречается не один раз")
+                  << " среди измерений вырыва" << Qt::endl;
+            return std::nullopt;
+        }
+        records.append(found.first());
+    }
+    return records;
+}
+
+} // namespace
+
+int runChart(const QStringList &arguments)
+{
+    QString problem;
+    const std::optional<ChartArguments> args = parse(arguments, problem);
+    if (!args)
+        return usageError(Name, problem);
+    const std::optional<PageFormat> format = pageFormatOf(args->output);
+    if (format != PageFormat::Pdf && format != PageFormat::Png)
+        return usageError(Name, QStringLiteral("файл должен иметь расширение .pdf или .png"));
+
+    TDbf table;
+    if (!openArchiveForCommand(table, args->archive))
+        return 1;
+    table.SetFilter(TabCommandArguments{}.filter());
+    const std::optional<QList<int>> records = recordsOf(table, args->numbers);
+    if (!records)
+        return 1;
+    try {
+        TimeChart chart(chartWindowAxes());
+        const ChartFill fill = fillChart(chart, table, *records, records->first());
+        const QSizeF size(ChartWindowWidth, ChartWindowHeight);
+        const report::PreparedReport page =
+            charts::chartPages(charts::PageSetup{}, 1, size,
+                               [&chart, size](QPainter &painter, const QRectF &target, int) {
+                                   chart.render(painter, target, size);
+                               });
+        writePages(page, *format, args->output);
+        if (!fill.unreadable.isEmpty())
+            err() << unreadableRowsText(fill.unreadable) << Qt::endl;
+        out() << "кривых " << chart.curveCount() << ", файл " << args->output << Qt::endl;
+    } catch (const AppError &error) {
+        err() << error.text() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
