@@ -38,6 +38,7 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
     Chart2->setTitle(QStringLiteral("TChart"));
     ChartView = new QChartView(Chart2->chart(), this);
     ChartView->setRenderHint(QPainter::Antialiasing);
+    ChartView->setFrameShape(QFrame::NoFrame);
     layout->addWidget(ChartView);
 }
 

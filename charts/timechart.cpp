@@ -46,6 +46,7 @@ TimeChart::TimeChart(const Axes &axes, QObject *parent)
     m_scene->addItem(m_chart);
     m_chart->setBackgroundBrush(Qt::white);
     m_chart->setBackgroundRoundness(0);
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0); // white to the edges
     m_chart->setDropShadowEnabled(false);
     m_chart->legend()->hide();
     m_chart->legend()->setAlignment(Qt::AlignTop);
@@ -220,6 +221,13 @@ void TimeChart::placeTimeLabels(double low, double high, double axisPixels)
     const QFontMetricsF font(m_time->labelsFont());
     const double labelPixels = font.horizontalAdvance(labelText(low, m_axes.labels)) +
                                LabelGap * font.horizontalAdvance(QLatin1Char('0'));
+    // The label at the axis maximum is centred on the plot's right edge: keep room for its half.
+    const int half = int(std::ceil(labelPixels / 2));
+    if (m_chart->margins().right() < half) {
+        QMargins margins = m_chart->margins();
+        margins.setRight(half);
+        m_chart->setMargins(margins);
+    }
     const QList<double> positions = labelPositions(
         low, high, labelStep(m_timeStep, high - low, axisPixels, labelPixels, AxisScale::Time));
     QList<std::pair<double, QString>> labels;

@@ -111,13 +111,20 @@ void TestChartCommands::chartDrawsTheChosenRows_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("two rows, pdf") << "1,2" << "out.pdf" << 0 << "";
-    QTest::newRow("one row, png") << "2" << "out.png" << 0 << "";
-    QTest::newRow("missing") << "1,9" << "out.pdf" << 1 << "№ 9 не найдено";
-    QTest::newRow("not unique") << "4" << "out.pdf" << 1 << "№ 4 встречается не один раз";
-    QTest::newRow("adhesion row") << "5" << "out.pdf" << 1 << "№ 5 не найдено";
-    QTest::newRow("four rows") << "1,2,3,4" << "out.pdf" << 2 << "Максимум 3 измерения";
-    QTest::newRow("no date") << "3" << "out.pdf" << 0 << "№ 3";
+    QTest::newRow("two rows, pdf") << "1,2"
+                                   << "out.pdf" << 0 << "";
+    QTest::newRow("one row, png") << "2"
+                                  << "out.png" << 0 << "";
+    QTest::newRow("missing") << "1,9"
+                             << "out.pdf" << 1 << "№ 9 не найдено";
+    QTest::newRow("not unique") << "4"
+                                << "out.pdf" << 1 << "№ 4 встречается не один раз";
+    QTest::newRow("adhesion row") << "5"
+                                  << "out.pdf" << 1 << "№ 5 не найдено";
+    QTest::newRow("four rows") << "1,2,3,4"
+                               << "out.pdf" << 2 << "Максимум 3 измерения";
+    QTest::newRow("no date") << "3"
+                             << "out.pdf" << 0 << "№ 3";
 }
 
 void TestChartCommands::chartDrawsTheChosenRows()
