@@ -30,6 +30,7 @@ private slots:
     void chosenPages_data();
     void chosenPages();
     void printsChosenPagesOnTemplatePaper();
+    void pageSetupLaysPagesOutAnew();
     void closes();
 };
 
@@ -225,6 +226,40 @@ void TestReportPreview::closes()
     QCOMPARE(DialogService::instance().execModal(&preview), int(QDialog::Accepted));
     QCOMPARE(dialogs.modalWindows(), QStringList{"Предварительный просмотр"});
     QCOMPARE(pages, 2);
+}
+
+// A preview that can lay its report out anew offers the page setup; the chosen paper and
+// orientation reach the relayout, and the preview shows and exports the new pages.
+void TestReportPreview::pageSetupLaysPagesOutAnew()
+{
+    StrictDialogs dialogs;
+    ReportPreview fixed(numberedPages(2), ReportPreview::Exports::PdfOnly);
+    QVERIFY(!fixed.PageSetup->isVisible());
+
+    ReportPreview preview(numberedPages(2), ReportPreview::Exports::All);
+    QPageLayout asked;
+    preview.setRelayout([&asked](const QPageLayout &layout) {
+        asked = layout;
+        PreparedReport pages = numberedPages(3);
+        pages.tmpl.paper = layout.pageSize().id();
+        pages.tmpl.orientation = layout.orientation();
+        return pages;
+    });
+    QVERIFY(preview.PageSetup->isVisible());
+    dialogs.answer(QVariant()); // cancelled: nothing changes
+    preview.PageSetup->trigger();
+    QCOMPARE(preview.pageCount(), 2);
+    dialogs.answer(QVariant::fromValue(
+        QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF())));
+    preview.PageSetup->trigger();
+    QCOMPARE(asked.pageSize().id(), QPageSize::A5);
+    QCOMPARE(preview.pageCount(), 3);
+    preview.LastPage->trigger();
+    QCOMPARE(preview.currentPage(), 2);
+    QTemporaryDir dir;
+    dialogs.answer(dir.filePath("out.pdf"));
+    preview.ExportPdf->trigger();
+    QCOMPARE(pdfInfoField(dir.filePath("out.pdf"), "Page size"), QStringLiteral("595 x 420 pts (A5)"));
 }
 
 QTEST_MAIN(TestReportPreview)
