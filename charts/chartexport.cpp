@@ -3,8 +3,6 @@
 #include "charts/timechart.h"
 #include "platform/dbf/tdbf.h"
 
-namespace charts {
-
 namespace {
 
 // The chart is laid out at the printable area's size at this many pixels per millimetre, so its
@@ -35,7 +33,7 @@ void showRow(TimeChart &chart, const ForceCurve &curve, const QString &tableName
 
 } // namespace
 
-QStringList ExportRows::unreadable() const
+QStringList ChartExportRows::unreadable() const
 {
     QStringList numbers;
     for (const ForceCurve &curve : curves) {
@@ -45,9 +43,10 @@ QStringList ExportRows::unreadable() const
     return numbers;
 }
 
-std::optional<ExportRows> readExportRows(const TDbf &table, const report::StepFunction &step)
+std::optional<ChartExportRows> readChartExportRows(const TDbf &table,
+                                                   const report::StepFunction &step)
 {
-    ExportRows rows;
+    ChartExportRows rows;
     rows.tableName = table.TableName();
     const ForceCurveReader reader(table);
     const QList<int> records = table.VisibleRecords();
@@ -60,15 +59,14 @@ std::optional<ExportRows> readExportRows(const TDbf &table, const report::StepFu
     return rows;
 }
 
-report::PreparedReport exportPages(std::shared_ptr<const ExportRows> rows, const PageSetup &setup)
+report::PreparedReport chartExportPages(std::shared_ptr<const ChartExportRows> rows,
+                                        const ChartPaper &paper)
 {
-    const QSizeF area = printableArea(setup);
+    const QSizeF area = chartPrintableArea(paper);
     auto chart = std::make_shared<TimeChart>(exportAxes());
     auto paint = [rows, chart, area](QPainter &painter, const QRectF &target, int page) {
         showRow(*chart, rows->curves.at(page), rows->tableName);
         chart->render(painter, target, area * PixelsPerMm);
     };
-    return chartPages(setup, int(rows->curves.size()), area, paint);
+    return chartPages(paper, int(rows->curves.size()), area, paint);
 }
-
-} // namespace charts

@@ -15,9 +15,7 @@
 
 class TDbf;
 
-namespace charts {
-
-struct ExportRows
+struct ChartExportRows
 {
     QString tableName;
     QList<ForceCurve> curves;
@@ -28,9 +26,9 @@ struct ExportRows
 
 // The curves of the rows the table shows, in its order; step is told the rows read so far and
 // returns false to cancel (then nothing). The table's current row does not move.
-std::optional<ExportRows> readExportRows(const TDbf &table, const report::StepFunction &step = {});
+std::optional<ChartExportRows> readChartExportRows(const TDbf &table,
+                                                   const report::StepFunction &step = {});
 
 // The pages of the rows on the paper: the chart fills the printable area.
-report::PreparedReport exportPages(std::shared_ptr<const ExportRows> rows, const PageSetup &setup);
-
-} // namespace charts
+report::PreparedReport chartExportPages(std::shared_ptr<const ChartExportRows> rows,
+                                        const ChartPaper &paper);

@@ -2,46 +2,42 @@
 
 #include <QPrinterInfo>
 
-namespace charts {
-
-PageSetup defaultPageSetup()
+ChartPaper defaultChartPaper()
 {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    PageSetup setup;
+    ChartPaper paper;
     if (!printer.isNull() && printer.defaultPageSize().isValid())
-        setup.paper = printer.defaultPageSize().id();
-    return setup;
+        paper.paper = printer.defaultPageSize().id();
+    return paper;
 }
 
-PageSetup pageSetupOf(const QPageLayout &layout)
+ChartPaper chartPaperOf(const QPageLayout &layout)
 {
     const QPageSize::PageSizeId paper = layout.pageSize().id();
     return {paper == QPageSize::Custom ? QPageSize::A4 : paper, layout.orientation()};
 }
 
-QSizeF printableArea(const PageSetup &setup)
+QSizeF chartPrintableArea(const ChartPaper &paper)
 {
-    QSizeF paper = QPageSize(setup.paper).size(QPageSize::Millimeter);
-    if (setup.orientation == QPageLayout::Landscape)
-        paper.transpose();
-    return paper - QSizeF(2 * PageMargin, 2 * PageMargin);
+    QSizeF sheet = QPageSize(paper.paper).size(QPageSize::Millimeter);
+    if (paper.orientation == QPageLayout::Landscape)
+        sheet.transpose();
+    return sheet - QSizeF(2 * ChartPageMargin, 2 * ChartPageMargin);
 }
 
-report::PreparedReport chartPages(const PageSetup &setup, int pages, const QSizeF &chartSize,
+report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSizeF &chartSize,
                                   const PaintChart &paint)
 {
     report::Template page;
-    page.paper = setup.paper;
-    page.orientation = setup.orientation;
-    page.margins = QMarginsF(PageMargin, PageMargin, PageMargin, PageMargin);
+    page.paper = paper.paper;
+    page.orientation = paper.orientation;
+    page.margins = QMarginsF(ChartPageMargin, ChartPageMargin, ChartPageMargin, ChartPageMargin);
     page.pagePerRow = true;
-    const QSizeF area = printableArea(setup);
+    const QSizeF area = chartPrintableArea(paper);
     page.data.height = area.height();
-    page.data.drawings.append(report::Drawing{QRectF(QPointF(PageMargin, 0), area),
+    page.data.drawings.append(report::Drawing{QRectF(QPointF(ChartPageMargin, 0), area),
                                               chartSize.isEmpty() ? area : chartSize,
                                               [paint](QPainter &painter, const QRectF &target,
                                                       int row) { paint(painter, target, row); }});
     return *report::prepare(page, std::make_shared<report::CountedRows>(pages));
 }
-
-} // namespace charts

@@ -12,28 +12,25 @@
 
 class QPainter;
 
-namespace charts {
-
-inline constexpr double PageMargin = 10; // millimetres on every side
+inline constexpr double ChartPageMargin = 10; // millimetres on every side
 
 // Draws the chart of a page (from 0) into target on the painter.
 using PaintChart = std::function<void(QPainter &painter, const QRectF &target, int page)>;
 
-struct PageSetup
+// The paper of chart pages as it lies.
+struct ChartPaper
 {
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
 };
 
 // The default printer's paper, A4 when there is no printer, in landscape.
-PageSetup defaultPageSetup();
+ChartPaper defaultChartPaper();
 // The paper and orientation of a layout chosen in the page setup (A4 for a custom paper).
-PageSetup pageSetupOf(const QPageLayout &layout);
+ChartPaper chartPaperOf(const QPageLayout &layout);
 // The printable area in millimetres of the paper as it lies.
-QSizeF printableArea(const PageSetup &setup);
+QSizeF chartPrintableArea(const ChartPaper &paper);
 // pages chart pages; chartSize gives the proportions the chart is drawn with (an empty size fills
 // the printable area).
-report::PreparedReport chartPages(const PageSetup &setup, int pages, const QSizeF &chartSize,
+report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSizeF &chartSize,
                                   const PaintChart &paint);
-
-} // namespace charts

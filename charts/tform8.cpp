@@ -89,10 +89,10 @@ void TForm8::N1Click()
         Chart2->render(painter, target);
     };
     const auto layOut = [onScreen, paint](const QPageLayout &layout) {
-        return charts::chartPages(charts::pageSetupOf(layout), 1, onScreen, paint);
+        return chartPages(chartPaperOf(layout), 1, onScreen, paint);
     };
-    ReportPreview preview(charts::chartPages(charts::PageSetup{}, 1, onScreen, paint),
-                          ReportPreview::Exports::All, this);
+    ReportPreview preview(chartPages(ChartPaper{}, 1, onScreen, paint), ReportPreview::Exports::All,
+                          this);
     preview.setRelayout(layOut);
     preview.setWindowState(Qt::WindowMaximized);
     DialogService::instance().execModal(&preview);

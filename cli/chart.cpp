@@ -106,11 +106,10 @@ int runChart(const QStringList &arguments)
         TimeChart chart(chartWindowAxes());
         const ChartFill fill = fillChart(chart, table, *records, records->first());
         const QSizeF size(ChartWindowWidth, ChartWindowHeight);
-        const report::PreparedReport page =
-            charts::chartPages(charts::PageSetup{}, 1, size,
-                               [&chart, size](QPainter &painter, const QRectF &target, int) {
-                                   chart.render(painter, target, size);
-                               });
+        const report::PreparedReport page = chartPages(
+            ChartPaper{}, 1, size, [&chart, size](QPainter &painter, const QRectF &target, int) {
+                chart.render(painter, target, size);
+            });
         writePages(page, *format, args->output);
         if (!fill.unreadable.isEmpty())
             err() << unreadableRowsText(fill.unreadable) << Qt::endl;

@@ -31,16 +31,15 @@ int runCharts(const QStringList &arguments)
     if (!openArchiveForCommand(table, args->archive))
         return 1;
     table.SetFilter(args->filter());
-    const std::optional<charts::ExportRows> rows = charts::readExportRows(table);
+    const std::optional<ChartExportRows> rows = readChartExportRows(table);
     if (rows->curves.isEmpty()) {
         err() << "lk7 charts: на вкладке нет записей, графики не построены, файл не записан"
               << Qt::endl;
         return 1;
     }
     try {
-        auto shared = std::make_shared<const charts::ExportRows>(*rows);
-        const report::PreparedReport pages =
-            charts::exportPages(shared, charts::defaultPageSetup());
+        auto shared = std::make_shared<const ChartExportRows>(*rows);
+        const report::PreparedReport pages = chartExportPages(shared, defaultChartPaper());
         writePages(pages, *format, args->output);
         out() << "графиков " << pages.pageCount() << ", файл " << args->output << Qt::endl;
     } catch (const AppError &error) {

@@ -54,8 +54,8 @@ void TForm1::N39Click()
     }
     std::unique_ptr<Progress> progress = DialogService::instance().progress(
         ChartExportCaption, QStringLiteral("Подготовка графиков…"), Dbf1->RecordCount());
-    std::optional<charts::ExportRows> rows =
-        charts::readExportRows(*Dbf1, [&progress](int done) { return progress->step(done); });
+    std::optional<ChartExportRows> rows =
+        readChartExportRows(*Dbf1, [&progress](int done) { return progress->step(done); });
     progress.reset();
     Dbf1->Last();
     if (!rows)
@@ -64,11 +64,11 @@ void TForm1::N39Click()
         DialogService::instance().messageDlg(unreadableRowsText(unreadable),
                                              DialogService::DlgType::Warning,
                                              DialogService::Buttons::Ok);
-    auto shared = std::make_shared<const charts::ExportRows>(std::move(*rows));
-    ReportPreview preview(charts::exportPages(shared, charts::defaultPageSetup()),
+    auto shared = std::make_shared<const ChartExportRows>(std::move(*rows));
+    ReportPreview preview(chartExportPages(shared, defaultChartPaper()),
                           ReportPreview::Exports::All, this);
     preview.setRelayout([shared](const QPageLayout &layout) {
-        return charts::exportPages(shared, charts::pageSetupOf(layout));
+        return chartExportPages(shared, chartPaperOf(layout));
     });
     preview.setWindowState(Qt::WindowMaximized);
     DialogService::instance().execModal(&preview);
