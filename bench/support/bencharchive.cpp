@@ -26,7 +26,8 @@ QString writeBenchArchive(const QString &dir, const QString &fileName, int rows,
         table.FieldByName("P")->SetAsFloat(100 + i % 97 * 0.37);
         table.FieldByName("R")->SetAsFloat(20 + i % 13 * 0.5);
         table.FieldByName("P100")->SetAsFloat(i % 50 * 1.5);
-        table.FieldByName("D100")->SetAsFloat(0.1);
+        // On pull-off rows D100 is the seconds between two force readings.
+        table.FieldByName("D100")->SetAsFloat(1 + i % 10);
         for (int n = 1; n <= 60; ++n)
             table.FieldByName(archiveReadingField('P', n))->SetAsFloat(n * 1.25 + i % 7);
         table.Post();
