@@ -47,9 +47,9 @@ double exportOnce(const TDbf &table, const QString &output)
 {
     QElapsedTimer clock;
     clock.start();
-    std::optional<charts::ExportRows> rows = charts::readExportRows(table);
-    const report::PreparedReport pages = charts::exportPages(
-        std::make_shared<const charts::ExportRows>(std::move(*rows)), charts::PageSetup{});
+    std::optional<ChartExportRows> rows = readChartExportRows(table);
+    const report::PreparedReport pages =
+        chartExportPages(std::make_shared<const ChartExportRows>(std::move(*rows)), ChartPaper{});
     report::writePdf(pages, output);
     return double(clock.nsecsElapsed()) * 1e-9;
 }
@@ -58,7 +58,7 @@ double exportOnce(const TDbf &table, const QString &output)
 // newtons) and the end of its time axis, read as the chart export reads them.
 bool writePeerRows(const TDbf &table, const QString &path)
 {
-    const std::optional<charts::ExportRows> rows = charts::readExportRows(table);
+    const std::optional<ChartExportRows> rows = readChartExportRows(table);
     QJsonArray pages;
     for (const ForceCurve &curve : rows->curves) {
         QJsonArray times, forces;
