@@ -56,15 +56,16 @@ TimeChart::TimeChart(const Axes &axes, QObject *parent)
     m_time->setTitleVisible(false);
     m_time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_timeTitle = new QGraphicsSimpleTextItem(axes.timeTitle, m_chart);
-    QMargins margins = m_chart->margins();
-    margins.setBottom(margins.bottom() + belowPlot());
-    m_chart->setMargins(margins);
     m_force->setTitleText(axes.forceTitle);
     m_force->setTickType(QValueAxis::TicksDynamic);
     m_force->setTickAnchor(0);
     m_force->setLabelFormat(QStringLiteral("%g"));
     m_chart->addAxis(m_time, Qt::AlignBottom);
     m_chart->addAxis(m_force, Qt::AlignLeft);
+    // The axes have their fonts once added: keep room below the plot for labels and title.
+    QMargins margins = m_chart->margins();
+    margins.setBottom(margins.bottom() + belowPlot());
+    m_chart->setMargins(margins);
     connect(m_chart, &QChart::plotAreaChanged, this, &TimeChart::placeLabels);
     placeLabels();
 }
