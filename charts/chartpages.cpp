@@ -36,8 +36,6 @@ report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSiz
     const QSizeF area = chartPrintableArea(paper);
     page.data.height = area.height();
     page.data.drawings.append(report::Drawing{QRectF(QPointF(ChartPageMargin, 0), area),
-                                              chartSize.isEmpty() ? area : chartSize,
-                                              [paint](QPainter &painter, const QRectF &target,
-                                                      int row) { paint(painter, target, row); }});
+                                              chartSize.isEmpty() ? area : chartSize, paint});
     return *report::prepare(page, std::make_shared<report::CountedRows>(pages));
 }

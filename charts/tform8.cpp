@@ -1,13 +1,12 @@
 #include "charts/tform8.h"
 
 #include "charts/chartfill.h"
-#include "charts/chartpages.h"
+#include "charts/chartpreview.h"
 #include "charts/timechart.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/dialogservice.h"
 #include "platform/guard/commandguard.h"
-#include "platform/reportpreview/reportpreview.h"
 
 #include <QChartView>
 #include <QGuiApplication>
@@ -85,15 +84,10 @@ void TForm8::FormShow()
 void TForm8::N1Click()
 {
     const QSizeF onScreen = Chart2->chart()->size();
-    const auto paint = [this](QPainter &painter, const QRectF &target, int) {
-        Chart2->render(painter, target);
+    const auto page = [this, onScreen](const ChartPaper &paper) {
+        return chartPages(paper, 1, onScreen, [this](QPainter &painter, const QRectF &target, int) {
+            Chart2->render(painter, target);
+        });
     };
-    const auto layOut = [onScreen, paint](const QPageLayout &layout) {
-        return chartPages(chartPaperOf(layout), 1, onScreen, paint);
-    };
-    ReportPreview preview(chartPages(ChartPaper{}, 1, onScreen, paint), ReportPreview::Exports::All,
-                          this);
-    preview.setRelayout(layOut);
-    preview.setWindowState(Qt::WindowMaximized);
-    DialogService::instance().execModal(&preview);
+    previewChartPages(page, ChartPaper{}, this);
 }

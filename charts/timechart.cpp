@@ -67,15 +67,19 @@ TimeChart::TimeChart(const Axes &axes, QObject *parent)
     margins.setBottom(margins.bottom() + belowPlot());
     m_chart->setMargins(margins);
     connect(m_chart, &QChart::plotAreaChanged, this, &TimeChart::placeLabels);
+    m_placeSoon.setSingleShot(true);
+    m_placeSoon.setInterval(0);
+    connect(&m_placeSoon, &QTimer::timeout, this, &TimeChart::placeLabels);
     placeLabels();
 }
 
 void TimeChart::clear()
 {
     m_chart->removeAllSeries();
+    m_lines.clear();
     m_chart->legend()->hide();
     m_fixedTime.reset();
-    placeLabels();
+    labelsOutdated();
 }
 
 void TimeChart::setTitle(const QString &title)
@@ -98,6 +102,7 @@ void TimeChart::addCurve(const QList<QPointF> &points, const QColor &colour, con
     m_chart->addSeries(line);
     line->attachAxis(m_time);
     line->attachAxis(m_force);
+    m_lines.append(line);
     if (markers) {
         auto *squares = new QScatterSeries;
         squares->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
@@ -111,26 +116,18 @@ void TimeChart::addCurve(const QList<QPointF> &points, const QColor &colour, con
         for (QLegendMarker *marker : m_chart->legend()->markers(squares))
             marker->setVisible(false);
     }
-    m_chart->legend()->setVisible(curveCount() > 1);
-    placeLabels();
+    m_chart->legend()->setVisible(m_lines.size() > 1);
+    labelsOutdated();
 }
 
 int TimeChart::curveCount() const
 {
-    const QList<QAbstractSeries *> all = m_chart->series();
-    return int(std::count_if(all.cbegin(), all.cend(), [](const QAbstractSeries *series) {
-        return series->type() == QAbstractSeries::SeriesTypeLine;
-    }));
+    return int(m_lines.size());
 }
 
 QList<QPointF> TimeChart::curvePoints(int curve) const
 {
-    int index = 0;
-    for (QAbstractSeries *series : m_chart->series()) {
-        if (series->type() == QAbstractSeries::SeriesTypeLine && index++ == curve)
-            return static_cast<QLineSeries *>(series)->points();
-    }
-    return {};
+    return m_lines.value(curve) ? m_lines[curve]->points() : QList<QPointF>();
 }
 
 bool TimeChart::legendVisible() const
@@ -141,43 +138,42 @@ bool TimeChart::legendVisible() const
 void TimeChart::setTimeStep(double seconds)
 {
     m_timeStep = seconds;
-    placeLabels();
+    labelsOutdated();
 }
 
 void TimeChart::setTimeRange(double minimum, double maximum)
 {
     m_fixedTime = {minimum, maximum};
-    placeLabels();
+    labelsOutdated();
 }
 
-std::pair<double, double> TimeChart::timeRange() const
+// A change of curves or ranges is shown once the changes of a showing are all made: the labels
+// are placed once, before the chart is next painted or drawn, not after every change.
+void TimeChart::labelsOutdated()
 {
-    if (m_fixedTime)
-        return widened(m_fixedTime->first, m_fixedTime->second, FlatTimeMargin);
-    double low = 0, high = 0;
-    bool any = false;
-    for (int c = 0, n = curveCount(); c < n; ++c) {
-        for (const QPointF &point : curvePoints(c)) {
-            low = any ? std::min(low, point.x()) : point.x();
-            high = any ? std::max(high, point.x()) : point.x();
-            any = true;
-        }
-    }
-    return widened(low, high, FlatTimeMargin);
+    m_outdated = true;
+    m_placeSoon.start();
 }
 
-std::pair<double, double> TimeChart::forceRange() const
+// The time range, then the force range: from the points of every curve (the time range may be
+// fixed), widened around a single value.
+std::pair<std::pair<double, double>, std::pair<double, double>> TimeChart::ranges() const
 {
-    double low = 0, high = 0;
-    bool any = false;
-    for (int c = 0, n = curveCount(); c < n; ++c) {
-        for (const QPointF &point : curvePoints(c)) {
-            low = any ? std::min(low, point.y()) : point.y();
-            high = any ? std::max(high, point.y()) : point.y();
-            any = true;
+    std::optional<QPointF> low, high;
+    for (const QLineSeries *line : m_lines) {
+        for (const QPointF &point : line->points()) {
+            low =
+                low ? QPointF(std::min(low->x(), point.x()), std::min(low->y(), point.y())) : point;
+            high = high ? QPointF(std::max(high->x(), point.x()), std::max(high->y(), point.y()))
+                        : point;
         }
     }
-    return widened(low, high, std::max(FlatForceMargin, std::abs(low) * FlatForceShare));
+    const QPointF least = low.value_or(QPointF()), most = high.value_or(QPointF());
+    const std::pair<double, double> time =
+        m_fixedTime ? *m_fixedTime : std::pair(least.x(), most.x());
+    return {widened(time.first, time.second, FlatTimeMargin),
+            widened(least.y(), most.y(),
+                    std::max(FlatForceMargin, std::abs(least.y()) * FlatForceShare))};
 }
 
 QString TimeChart::labelText(double seconds, LabelText format)
@@ -198,8 +194,11 @@ void TimeChart::placeLabels()
     if (m_placing)
         return;
     m_placing = true;
-    const auto [timeLow, timeHigh] = timeRange();
-    const auto [forceLow, forceHigh] = forceRange();
+    m_outdated = false;
+    m_placeSoon.stop();
+    const auto [time, force] = ranges();
+    const auto [timeLow, timeHigh] = time;
+    const auto [forceLow, forceHigh] = force;
     const QRectF plot =
         m_chart->plotArea().isEmpty() ? QRectF(0, 0, 800, 500) : m_chart->plotArea();
     placeTimeLabels(timeLow, timeHigh, plot.width());
@@ -291,13 +290,10 @@ QList<std::pair<double, QString>> TimeChart::timeLabels() const
     return m_timeLabels;
 }
 
-double TimeChart::forceLabelStep() const
-{
-    return m_force->tickInterval();
-}
-
 void TimeChart::render(QPainter &painter, const QRectF &target)
 {
+    if (m_outdated)
+        placeLabels();
     m_chart->scene()->render(&painter, target, m_chart->sceneBoundingRect(), Qt::KeepAspectRatio);
 }
 

@@ -10,12 +10,14 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <optional>
 
 class QChart;
 class QCategoryAxis;
 class QGraphicsScene;
 class QGraphicsSimpleTextItem;
+class QLineSeries;
 class QPainter;
 class QRectF;
 class QSizeF;
@@ -62,7 +64,6 @@ public:
     void setTimeRange(double minimum, double maximum);
     // The time labels as shown at the chart's current size, with their positions.
     QList<std::pair<double, QString>> timeLabels() const;
-    double forceLabelStep() const;
 
     // Draws the chart as it is into target, its proportions kept.
     void render(QPainter &painter, const QRectF &target);
@@ -77,8 +78,8 @@ private:
     void placeTimeLabels(double low, double high, double axisPixels);
     void showTimeLabels();
     int belowPlot() const;
-    std::pair<double, double> timeRange() const;
-    std::pair<double, double> forceRange() const;
+    void labelsOutdated();
+    std::pair<std::pair<double, double>, std::pair<double, double>> ranges() const;
 
     QChart *m_chart;                   // held by m_scene, or by the view that shows it
     QGraphicsScene *m_scene = nullptr; // holds the chart while no view shows it
@@ -90,5 +91,8 @@ private:
     QList<std::pair<double, QString>> m_timeLabels;
     QList<QGraphicsSimpleTextItem *> m_timeTexts; // children of the chart
     QGraphicsSimpleTextItem *m_timeTitle;
+    QList<QLineSeries *> m_lines; // the curves; the chart holds them
     bool m_placing = false;
+    bool m_outdated = false; // labels and ranges wait for the next placing
+    QTimer m_placeSoon;      // places them once control is back in the event loop
 };

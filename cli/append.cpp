@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/devicereception.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 
 namespace {
 
@@ -23,26 +22,16 @@ int runAppend(const QStringList &arguments)
         return usageError(Name, problem);
 
     TDbf table;
-    try {
-        openArchiveFile(table, args->file);
-        tellRepairs(table);
-    } catch (const AppError &error) {
-        tellOpenFailure(error);
+    if (!openArchiveForCommand(table, args->file))
         return 1;
-    }
     const std::optional<DeviceMemory> memory = receiveDeviceMemory(*args);
     if (!memory)
         return 1;
-    try {
-        const ImportOutcome outcome = importAndClose(table, *memory, true);
-        if (outcome.written == 0)
-            out() << NothingNewerText << Qt::endl;
-        else
-            out() << "Пропущено записей: " << outcome.skipped
-                  << ", добавлено строк: " << outcome.written << Qt::endl;
-    } catch (const AppError &error) {
-        err() << error.text() << Qt::endl;
-        return 1;
-    }
+    const ImportOutcome outcome = importAndClose(table, *memory, true);
+    if (outcome.written == 0)
+        out() << NothingNewerText << Qt::endl;
+    else
+        out() << "Пропущено записей: " << outcome.skipped
+              << ", добавлено строк: " << outcome.written << Qt::endl;
     return 0;
 }

@@ -7,7 +7,8 @@
 #include "cli/commands.h"
 #include "cli/pageoutput.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
+
+#include <QHash>
 
 namespace {
 
@@ -65,13 +66,17 @@ std::optional<ChartArguments> parse(QStringList arguments, QString &problem)
 std::optional<QList<int>> recordsOf(const TDbf &table, const QList<int> &numbers)
 {
     const int field = table.FieldByName(QStringLiteral("N"))->Index();
+    QHash<int, QList<int>> byNumber; // the records of each number asked for, in one pass
+    for (int number : numbers)
+        byNumber.insert(number, {});
+    for (int recNo : table.VisibleRecords()) {
+        const auto found = byNumber.find(table.ValueAt(recNo, field).toInt());
+        if (found != byNumber.end())
+            found->append(recNo);
+    }
     QList<int> records;
     for (int number : numbers) {
-        QList<int> found;
-        for (int recNo : table.VisibleRecords()) {
-            if (table.ValueAt(recNo, field).toInt() == number)
-                found.append(recNo);
-        }
+        const QList<int> &found = byNumber[number];
         if (found.size() != 1) {
             err() << "lk7 chart: измерение № " << number
                   << (found.isEmpty() ? " не найдено" : " встречается не один раз")
@@ -96,27 +101,23 @@ int runChart(const QStringList &arguments)
         return usageError(Name, QStringLiteral("файл должен иметь расширение .pdf или .png"));
 
     TDbf table;
-    if (!openArchiveForCommand(table, args->archive))
+    TabCommandArguments pullOff; // the pull-off tab
+    pullOff.archive = args->archive;
+    if (!openTabForCommand(table, pullOff))
         return 1;
-    table.SetFilter(TabCommandArguments{}.filter());
     const std::optional<QList<int>> records = recordsOf(table, args->numbers);
     if (!records)
         return 1;
-    try {
-        TimeChart chart(chartWindowAxes());
-        const ChartFill fill = fillChart(chart, table, *records, records->first());
-        const QSizeF size(ChartWindowWidth, ChartWindowHeight);
-        const report::PreparedReport page = chartPages(
-            ChartPaper{}, 1, size, [&chart, size](QPainter &painter, const QRectF &target, int) {
-                chart.render(painter, target, size);
-            });
-        writePages(page, *format, args->output);
-        if (!fill.unreadable.isEmpty())
-            err() << unreadableRowsText(fill.unreadable) << Qt::endl;
-        out() << "кривых " << chart.curveCount() << ", файл " << args->output << Qt::endl;
-    } catch (const AppError &error) {
-        err() << error.text() << Qt::endl;
-        return 1;
-    }
+    TimeChart chart(chartWindowAxes());
+    const ChartFill fill = fillChart(chart, table, *records, records->first());
+    const QSizeF size(ChartWindowWidth, ChartWindowHeight);
+    const report::PreparedReport page = chartPages(
+        ChartPaper{}, 1, size, [&chart, size](QPainter &painter, const QRectF &target, int) {
+            chart.render(painter, target, size);
+        });
+    writePages(page, *format, args->output);
+    if (!fill.unreadable.isEmpty())
+        err() << unreadableRowsText(fill.unreadable) << Qt::endl;
+    out() << "кривых " << chart.curveCount() << ", файл " << args->output << Qt::endl;
     return 0;
 }

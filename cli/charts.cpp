@@ -8,7 +8,6 @@
 #include "cli/commands.h"
 #include "cli/pageoutput.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 
 namespace {
 
@@ -28,25 +27,18 @@ int runCharts(const QStringList &arguments)
         return usageError(Name, QStringLiteral("файл должен иметь расширение .pdf, .rtf или .jpg"));
 
     TDbf table;
-    if (!openArchiveForCommand(table, args->archive))
+    if (!openTabForCommand(table, *args))
         return 1;
-    table.SetFilter(args->filter());
-    const std::optional<ChartExportRows> rows = readChartExportRows(table);
+    auto rows = std::make_shared<const ChartExportRows>(*readChartExportRows(table));
     if (rows->curves.isEmpty()) {
         err() << "lk7 charts: на вкладке нет записей, графики не построены, файл не записан"
               << Qt::endl;
         return 1;
     }
-    try {
-        auto shared = std::make_shared<const ChartExportRows>(*rows);
-        const report::PreparedReport pages = chartExportPages(shared, defaultChartPaper());
-        writePages(pages, *format, args->output);
-        out() << "графиков " << pages.pageCount() << ", файл " << args->output << Qt::endl;
-    } catch (const AppError &error) {
-        err() << error.text() << Qt::endl;
-        return 1;
-    }
-    if (!rows->unreadable().isEmpty())
-        err() << unreadableRowsText(rows->unreadable()) << Qt::endl;
+    const report::PreparedReport pages = chartExportPages(rows, defaultChartPaper());
+    writePages(pages, *format, args->output);
+    out() << "графиков " << pages.pageCount() << ", файл " << args->output << Qt::endl;
+    if (const QStringList unreadable = rows->unreadable(); !unreadable.isEmpty())
+        err() << unreadableRowsText(unreadable) << Qt::endl;
     return 0;
 }

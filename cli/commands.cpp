@@ -74,6 +74,14 @@ std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path)
     }
 }
 
+std::optional<quint8> openTabForCommand(TDbf &table, const TabCommandArguments &args)
+{
+    const std::optional<quint8> deviceType = openArchiveForCommand(table, args.archive);
+    if (deviceType)
+        table.SetFilter(args.filter());
+    return deviceType;
+}
+
 QString TabCommandArguments::filter() const
 {
     return adhesion ? QStringLiteral("NB_TYPE=0") : QStringLiteral("NB_TYPE=1");

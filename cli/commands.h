@@ -49,6 +49,8 @@ std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const 
 // Opens the archive as "Открыть" does and says what the opening mended: the device type code of
 // its first row, or nothing after printing why it could not be opened.
 std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path);
+// The same for the archive of a tab command, with the tab shown.
+std::optional<quint8> openTabForCommand(TDbf &table, const TabCommandArguments &args);
 
 // Prints "использование: lk7 NAME SYNOPSIS" for the named subcommand on stderr; returns 2.
 int usageError(const char *name, const QString &problem);

@@ -2,11 +2,9 @@
 // the first and the last test date, and the figures of P and R over all rows as the window's
 // statistics compute them. Numbers are printed with a decimal point.
 
-#include "archive/lifecycle/archivefile.h"
 #include "cli/archiveinfo.h"
 #include "cli/commands.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 
 namespace {
 
@@ -20,14 +18,10 @@ int runInfo(const QStringList &arguments)
         return usageError(Name, arguments.isEmpty() ? QStringLiteral("не указан файл архива")
                                                     : QStringLiteral("лишний аргумент"));
     const QString path = arguments.first();
-    try {
-        TDbf table;
-        const quint8 deviceType = openArchiveFile(table, path);
-        tellRepairs(table);
-        printArchiveInfo(table, path, deviceType, out());
-    } catch (const AppError &error) {
-        tellOpenFailure(error);
+    TDbf table;
+    const std::optional<quint8> deviceType = openArchiveForCommand(table, path);
+    if (!deviceType)
         return 1;
-    }
+    printArchiveInfo(table, path, *deviceType, out());
     return 0;
 }

@@ -1,6 +1,7 @@
 // lk7: the program's operations without a window.
 
 #include "cli/commands.h"
+#include "platform/shared/apperror.h"
 
 #include <QApplication>
 #include <memory>
@@ -39,8 +40,15 @@ int main(int argc, char **argv)
         return usage();
     const QString name = arguments.takeFirst();
     for (const Subcommand &command : subcommands()) {
-        if (name == QLatin1String(command.name))
+        if (name != QLatin1String(command.name))
+            continue;
+        // An error a command does not handle itself ends it with its text and status 1.
+        try {
             return command.run(arguments);
+        } catch (const AppError &error) {
+            err() << error.text() << Qt::endl;
+            return 1;
+        }
     }
     err() << "lk7: неизвестная команда " << name << Qt::endl;
     return usage();

@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/devicereception.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 
 #include <QFileInfo>
 
@@ -49,14 +48,9 @@ int runReceive(const QStringList &arguments)
     const std::optional<DeviceMemory> memory = receiveDeviceMemory(*args);
     if (!memory)
         return 1;
-    try {
-        TDbf table;
-        createArchiveFile(table, args->file, args->flags.contains(Force));
-        const ImportOutcome outcome = importAndClose(table, *memory, false);
-        out() << "Создан архив " << args->file << ", строк: " << outcome.written << Qt::endl;
-    } catch (const AppError &error) {
-        err() << error.text() << Qt::endl;
-        return 1;
-    }
+    TDbf table;
+    createArchiveFile(table, args->file, args->flags.contains(Force));
+    const ImportOutcome outcome = importAndClose(table, *memory, false);
+    out() << "Создан архив " << args->file << ", строк: " << outcome.written << Qt::endl;
     return 0;
 }

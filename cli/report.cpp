@@ -3,11 +3,9 @@
 // command chooses it, and the prepared pages are written as PDF. When the command would print
 // nothing, lk7 says why and fails.
 
-#include "archive/lifecycle/archivefile.h"
 #include "cli/commands.h"
 #include "cli/pageoutput.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 #include "reports/tablereports.h"
 
 namespace {
@@ -53,11 +51,10 @@ int runReport(const QStringList &arguments)
         return usageError(Name, problem);
 
     TDbf table;
-    const std::optional<quint8> opened = openArchiveForCommand(table, args->files.archive);
+    const std::optional<quint8> opened = openTabForCommand(table, args->files);
     if (!opened)
         return 1;
     const quint8 deviceType = *opened;
-    table.SetFilter(args->files.filter());
     const std::optional<TableReport> which =
         chooseTableReport(args->command, tabOf(args->files), deviceType);
     if (!which) {
@@ -67,14 +64,9 @@ int runReport(const QStringList &arguments)
               << " не выполняется, файл не записан" << Qt::endl;
         return 1;
     }
-    try {
-        const std::optional<report::PreparedReport> prepared = prepareTableReport(table, *which);
-        writePages(*prepared, PageFormat::Pdf, args->files.output);
-        out() << tableReportName(*which) << ": страниц " << prepared->pageCount() << ", файл "
-              << args->files.output << Qt::endl;
-    } catch (const AppError &error) {
-        err() << error.text() << Qt::endl;
-        return 1;
-    }
+    const std::optional<report::PreparedReport> prepared = prepareTableReport(table, *which);
+    writePages(*prepared, PageFormat::Pdf, args->files.output);
+    out() << tableReportName(*which) << ": страниц " << prepared->pageCount() << ", файл "
+          << args->files.output << Qt::endl;
     return 0;
 }

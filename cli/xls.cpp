@@ -2,11 +2,9 @@
 // device type code from its first row), and the rows of one tab go to a workbook whose format
 // the output's extension gives. An existing output file is replaced once the new one is whole.
 
-#include "archive/lifecycle/archivefile.h"
 #include "cli/commands.h"
 #include "export/workbookexport.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/apperror.h"
 
 namespace {
 
@@ -33,18 +31,11 @@ int runXls(const QStringList &arguments)
         return usageError(Name, problem);
 
     TDbf table;
-    const std::optional<quint8> opened = openArchiveForCommand(table, args->archive);
-    if (!opened)
+    const std::optional<quint8> deviceType = openTabForCommand(table, *args);
+    if (!deviceType)
         return 1;
-    const quint8 deviceType = *opened;
-    try {
-        table.SetFilter(args->filter());
-        exportWorkbook(table, args->adhesion ? ExportTab::Adhesion : ExportTab::PullOff, deviceType,
-                       args->output, *workbookFormatOf(args->output));
-    } catch (const AppError &error) {
-        err() << error.text() << Qt::endl;
-        return 1;
-    }
+    exportWorkbook(table, args->adhesion ? ExportTab::Adhesion : ExportTab::PullOff, *deviceType,
+                   args->output, *workbookFormatOf(args->output));
     out() << exportCompletionText(args->output) << Qt::endl;
     return 0;
 }

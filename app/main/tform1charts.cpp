@@ -6,9 +6,9 @@
 
 #include "charts/chartexport.h"
 #include "charts/chartfill.h"
+#include "charts/chartpreview.h"
 #include "charts/tform8.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/reportpreview/reportpreview.h"
 
 #include <QTabWidget>
 
@@ -65,11 +65,6 @@ void TForm1::N39Click()
                                              DialogService::DlgType::Warning,
                                              DialogService::Buttons::Ok);
     auto shared = std::make_shared<const ChartExportRows>(std::move(*rows));
-    ReportPreview preview(chartExportPages(shared, defaultChartPaper()),
-                          ReportPreview::Exports::All, this);
-    preview.setRelayout([shared](const QPageLayout &layout) {
-        return chartExportPages(shared, chartPaperOf(layout));
-    });
-    preview.setWindowState(Qt::WindowMaximized);
-    DialogService::instance().execModal(&preview);
+    previewChartPages([shared](const ChartPaper &paper) { return chartExportPages(shared, paper); },
+                      defaultChartPaper(), this);
 }

@@ -85,20 +85,6 @@ bool peerAvailable()
            probe.exitCode() == 0 && QFile::exists(PeerScript);
 }
 
-// The peer's seconds, or nothing when it failed.
-std::optional<double> peerOnce(const QString &rows, const QString &output)
-{
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(PeerProgram, {PeerScript, rows, output});
-    if (!peer.waitForFinished(-1) || peer.exitStatus() != QProcess::NormalExit ||
-        peer.exitCode() != 0)
-        return std::nullopt;
-    bool ok = false;
-    const double seconds = peer.readAllStandardOutput().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(seconds) : std::nullopt;
-}
-
 // Notes the first paint of a widget after being armed.
 class PaintWatch : public QObject
 {
@@ -171,12 +157,12 @@ int main(int argc, char **argv)
     const int rows = benchOption(args, "--rows", 492);
     const int windowRows = benchOption(args, "--window-rows", 50000);
     const int runs = std::max(1, benchOption(args, "--runs", 3));
-    QTemporaryDir temporary;
-    const int dirAt = args.indexOf(QStringLiteral("--dir"));
-    const QString dir = dirAt >= 0 ? args.value(dirAt + 1) : temporary.path();
+    const QTemporaryDir temporary;
+    const QString dir = benchDirectory(args, temporary);
     RegistryKey::useDirectoryForTests(dir);
 
-    QList<double> ours, peer;
+    QList<double> ours;
+    double peer = 0; // the median of the peer's runs
     bool peerSkipped = false;
     double exportPeak = -1;
     std::optional<QList<double>> window;
@@ -191,17 +177,17 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_charts: the peer's rows could not be written\n");
             return 1;
         }
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run < runs; ++run)
             ours.append(exportOnce(table, QDir(dir).filePath(QStringLiteral("charts.pdf"))));
-            if (peerSkipped)
-                continue;
-            const std::optional<double> seconds =
-                peerOnce(peerRows, QDir(dir).filePath(QStringLiteral("peer.pdf")));
+        if (!peerSkipped) {
+            const std::optional<QList<double>> seconds = childMedians(
+                PeerProgram, {PeerScript, peerRows, QDir(dir).filePath(QStringLiteral("peer.pdf"))},
+                runs, 1);
             if (!seconds) {
                 std::fprintf(stderr, "bench_charts: the matplotlib peer failed\n");
                 return 1;
             }
-            peer.append(*seconds);
+            peer = seconds->first();
         }
         exportPeak = peakResidentMb();
         window = chartWindowTimes(
@@ -223,8 +209,8 @@ int main(int argc, char **argv)
         std::printf("  whole PDF (matplotlib) skipped: %s with matplotlib is missing\n",
                     qPrintable(PeerProgram));
     } else {
-        const double ratio = median(peer) / median(ours);
-        std::printf("  whole PDF (matplotlib) %8.3f s  (rows in memory)\n", median(peer));
+        const double ratio = peer / median(ours);
+        std::printf("  whole PDF (matplotlib) %8.3f s  (rows in memory)\n", peer);
         std::printf("  peer / ours            %8.1f x\n", ratio);
         met = met && ratio >= 5;
     }

@@ -25,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -142,29 +141,6 @@ int reportOnce(const QString &archive, const QString &output)
     return 0;
 }
 
-// Runs a command that prints figures on one line runs times; the median of each, or nothing.
-std::optional<QList<double>> measure(const QString &program, const QStringList &arguments, int runs,
-                                     int figures)
-{
-    QList<QList<double>> columns(figures);
-    for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program, arguments);
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            return std::nullopt;
-        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-        if (words.size() != figures)
-            return std::nullopt;
-        for (int i = 0; i < figures; ++i)
-            columns[i].append(words[i].toDouble());
-    }
-    QList<double> medians;
-    for (const QList<double> &column : columns)
-        medians.append(median(column));
-    return medians;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -177,18 +153,17 @@ int main(int argc, char **argv)
 
     const int rows = benchOption(args, "--rows", 50000);
     const int runs = std::max(1, benchOption(args, "--runs", 3));
-    QTemporaryDir temporary;
-    const int dirAt = args.indexOf(QStringLiteral("--dir"));
-    const QString dir = dirAt >= 0 ? args.value(dirAt + 1) : temporary.path();
+    const QTemporaryDir temporary;
+    const QString dir = benchDirectory(args, temporary);
     const QString archive = writeBenchArchive(dir, QStringLiteral("bench_reports.db"), rows, 1);
     const QString peerRows = dir + QStringLiteral("/bench_reports.json");
     if (!writePeerRows(archive, peerRows)) {
         std::fprintf(stderr, "bench_reports: the peer's rows could not be written\n");
         return 1;
     }
-    const std::optional<QList<double>> ours = measure(
+    const std::optional<QList<double>> ours = childMedians(
         app.applicationFilePath(), {"--one", archive, dir + QStringLiteral("/out.pdf")}, runs, 4);
-    const std::optional<QList<double>> peer = measure(
+    const std::optional<QList<double>> peer = childMedians(
         QStringLiteral("/usr/bin/python3"),
         {"-c", QString::fromLatin1(PeerScript), peerRows, dir + QStringLiteral("/peer.pdf")}, runs,
         2);

@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -97,20 +96,10 @@ struct Figures
 // Runs a command that prints "seconds megabytes" runs times; the medians, or nothing on failure.
 std::optional<Figures> measure(const QString &program, const QStringList &arguments, int runs)
 {
-    QList<double> seconds, megabytes;
-    for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(program, arguments);
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            return std::nullopt;
-        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-        if (words.size() != 2)
-            return std::nullopt;
-        seconds.append(words[0].toDouble());
-        megabytes.append(words[1].toDouble());
-    }
-    return Figures{median(seconds), median(megabytes)};
+    const std::optional<QList<double>> medians = childMedians(program, arguments, runs, 2);
+    if (!medians)
+        return std::nullopt;
+    return Figures{(*medians)[0], (*medians)[1]};
 }
 
 } // namespace
@@ -124,9 +113,8 @@ int main(int argc, char **argv)
 
     const int rows = benchOption(args, "--rows", 50000);
     const int runs = std::max(1, benchOption(args, "--runs", 3));
-    QTemporaryDir temporary;
-    const int dirAt = args.indexOf(QStringLiteral("--dir"));
-    const QString dir = dirAt >= 0 ? args.value(dirAt + 1) : temporary.path();
+    const QTemporaryDir temporary;
+    const QString dir = benchDirectory(args, temporary);
     const QString archive = writeBenchArchive(dir, QStringLiteral("bench_xls.db"), rows, 1);
     const QString peerRows = dir + QStringLiteral("/bench_xls.json");
     if (!writePeerRows(archive, peerRows)) {

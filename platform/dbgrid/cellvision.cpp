@@ -1,6 +1,6 @@
 #include "platform/dbgrid/cellvision.h"
 
-#include <cmath>
+#include "platform/shared/numbers.h"
 
 int FormatDecimals(const QString &format)
 {
@@ -14,32 +14,6 @@ int FormatDecimals(const QString &format)
 }
 
 namespace {
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Rounds half away from zero as the decimal text of the number reads: 12.35 is stored as
-// 12.3499999…, yet the operator typed 12.35 and expects 12.4.
-double roundDecimal(double number, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = number * scale;
-    const double rounded = std::round(scaled + std::copysign(std::abs(scaled) * 1e-12, scaled));
-    return rounded == 0 ? 0.0 : rounded / scale;
-}
 
 QString numberText(double number, const QString &format, const QLocale &locale)
 {
@@ -72,7 +46,7 @@ QString CellDisplayText(const QVariant &value, TCellView view, const QString &nu
     }
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return numberText(value.toDouble(), fieldFormat, locale);
-    if (isNumber(value))
+    if (isNumeric(value))
         return locale.toString(value.toLongLong());
     return value.toString().trimmed();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -188,7 +189,9 @@ std::optional<QPageLayout> QtDialogService::pageSetup(const QPageLayout &layout)
 
 namespace {
 
-// QProgressDialog, shown at once and kept responsive: each step lets the Отмена button work.
+// QProgressDialog, shown at once and kept responsive: a step lets the Отмена button work. Steps
+// may come for every row of a long table; the dialog is brought up to date at most every
+// UpdateMs and at the last step, so that showing progress does not cost more than the work.
 class QtProgress : public Progress
 {
 public:
@@ -203,6 +206,9 @@ public:
     }
     bool step(int done) override
     {
+        if (done < m_dialog.maximum() && m_updated.isValid() && m_updated.elapsed() < UpdateMs)
+            return !m_dialog.wasCanceled();
+        m_updated.start();
         m_dialog.setValue(done);
         QApplication::processEvents();
         return !m_dialog.wasCanceled();
@@ -210,7 +216,9 @@ public:
     bool cancelled() const override { return m_dialog.wasCanceled(); }
 
 private:
+    static constexpr qint64 UpdateMs = 50;
     QProgressDialog m_dialog;
+    QElapsedTimer m_updated;
 };
 
 } // namespace

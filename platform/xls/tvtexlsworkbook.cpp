@@ -1,6 +1,7 @@
 #include "platform/xls/tvtexlsworkbook.h"
 
 #include "platform/shared/apperror.h"
+#include "platform/shared/numbers.h"
 
 bool isValidSheetName(const QString &name)
 {
@@ -79,21 +80,10 @@ void TvteXLSWorksheet::Range::SetValue(const QVariant &value)
         Clear();
         return;
     }
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        SetValue(value.toString());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    if (isNumeric(value))
         SetValue(value.toDouble());
-        return;
-    default:
+    else
         SetValue(value.toString());
-    }
 }
 
 void TvteXLSWorksheet::Range::Clear()

@@ -82,22 +82,6 @@ QJsonArray pullOffRow1(int columns)
     return row;
 }
 
-bool sameRows(const QJsonArray &actual, const QJsonArray &expected)
-{
-    if (actual.size() != expected.size())
-        return false;
-    for (qsizetype r = 0; r < actual.size(); ++r) {
-        const QJsonArray a = actual[r].toArray(), e = expected[r].toArray();
-        if (a.size() != e.size())
-            return false;
-        for (qsizetype c = 0; c < a.size(); ++c)
-            if (a[c].isDouble() && e[c].isDouble() ? a[c].toDouble() != e[c].toDouble()
-                                                   : a[c] != e[c])
-                return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void TestWorkbookExport::initTestCase()

@@ -13,3 +13,7 @@ QJsonObject readWorkbook(const QString &path, QString *error = nullptr);
 
 // The rows of the workbook's first sheet.
 QJsonArray firstSheetRows(const QJsonObject &workbook);
+
+// Whether two sheets' rows hold the same cells as readers give them: numbers compared as numbers
+// (openpyxl gives whole numbers as integers), everything else as it is.
+bool sameRows(const QJsonArray &actual, const QJsonArray &expected);

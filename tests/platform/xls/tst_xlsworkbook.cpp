@@ -43,26 +43,6 @@ QJsonArray row(std::initializer_list<QJsonValue> values)
     return QJsonArray(values);
 }
 
-// Cells compared as readers give them: openpyxl gives whole numbers as integers.
-bool sameRows(const QJsonArray &actual, const QJsonArray &expected)
-{
-    if (actual.size() != expected.size())
-        return false;
-    for (qsizetype r = 0; r < actual.size(); ++r) {
-        const QJsonArray a = actual[r].toArray(), e = expected[r].toArray();
-        if (a.size() != e.size())
-            return false;
-        for (qsizetype c = 0; c < a.size(); ++c) {
-            const bool same = a[c].isDouble() && e[c].isDouble()
-                                  ? a[c].toDouble() == e[c].toDouble()
-                                  : a[c] == e[c];
-            if (!same)
-                return false;
-        }
-    }
-    return true;
-}
-
 QString dump(const QJsonArray &rows)
 {
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
