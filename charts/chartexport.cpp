@@ -1,5 +1,6 @@
 #include "charts/chartexport.h"
 
+#include "archive/tab/tabrows.h"
 #include "charts/timechart.h"
 #include "platform/dbf/tdbf.h"
 
@@ -43,20 +44,19 @@ QStringList ChartExportRows::unreadable() const
     return numbers;
 }
 
-std::optional<ChartExportRows> readChartExportRows(const TDbf &table,
+std::optional<ChartExportRows> readChartExportRows(const TDbf &table, const TabRows &rows,
                                                    const report::StepFunction &step)
 {
-    ChartExportRows rows;
-    rows.tableName = table.TableName();
+    ChartExportRows read;
+    read.tableName = table.TableName();
     const ForceCurveReader reader(table);
-    const QList<int> records = table.VisibleRecords();
-    rows.curves.reserve(records.size());
-    for (int recNo : records) {
-        rows.curves.append(reader.read(recNo, CurveRule::RecordedForces));
-        if (step && !step(int(rows.curves.size())))
+    read.curves.reserve(rows.records.size());
+    for (int recNo : rows.records) {
+        read.curves.append(reader.read(recNo, CurveRule::RecordedForces));
+        if (step && !step(int(read.curves.size())))
             return std::nullopt;
     }
-    return rows;
+    return read;
 }
 
 report::PreparedReport chartExportPages(std::shared_ptr<const ChartExportRows> rows,

@@ -1,7 +1,7 @@
 #pragma once
 
-// The chart export: one page per row the table shows, in the grid's order, each with the chart of
-// that row's recorded forces against clock time. The rows are read once, when the export is
+// The chart export: one page per row of a tab, in the order given, each with the chart of that
+// row's recorded forces against clock time. The rows are read once, when the export is
 // prepared; every page is drawn only when it is shown, printed or exported.
 
 #include "charts/chartpages.h"
@@ -14,6 +14,7 @@
 #include <optional>
 
 class TDbf;
+struct TabRows;
 
 struct ChartExportRows
 {
@@ -24,9 +25,9 @@ struct ChartExportRows
     QStringList unreadable() const;
 };
 
-// The curves of the rows the table shows, in its order; step is told the rows read so far and
-// returns false to cancel (then nothing). The table's current row does not move.
-std::optional<ChartExportRows> readChartExportRows(const TDbf &table,
+// The curves of the rows, in their order; step is told the rows read so far and returns false to
+// cancel (then nothing). The table's current row does not move.
+std::optional<ChartExportRows> readChartExportRows(const TDbf &table, const TabRows &rows,
                                                    const report::StepFunction &step = {});
 
 // The pages of the rows on the paper: the chart fills the printable area.

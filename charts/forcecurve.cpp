@@ -1,6 +1,6 @@
 #include "charts/forcecurve.h"
 
-#include "archive/schema/archiveschema.h"
+#include "archive/schema/archivefields.h"
 #include "platform/dbf/tdbf.h"
 
 #include <QDateTime>
@@ -42,13 +42,13 @@ QString chartTitle(const QString &date, const QString &time, const QString &tabl
 }
 
 ForceCurveReader::ForceCurveReader(const TDbf &table)
-    : m_table(table), m_number(table.FieldByName(QStringLiteral("N"))->Index()),
-      m_date(table.FieldByName(QStringLiteral("DATE"))->Index()),
-      m_time(table.FieldByName(QStringLiteral("TIME"))->Index()),
-      m_interval(table.FieldByName(QStringLiteral("D100"))->Index())
+    : m_table(table), m_number(table.FieldByName(ArchiveField::Number)->Index()),
+      m_date(table.FieldByName(ArchiveField::Date)->Index()),
+      m_time(table.FieldByName(ArchiveField::Time)->Index()),
+      m_interval(table.FieldByName(ArchiveField::Interval)->Index())
 {
     for (int n = 1; n <= ForceCount; ++n)
-        m_forces[n - 1] = table.FieldByName(archiveReadingField(QLatin1Char('P'), n))->Index();
+        m_forces[n - 1] = table.FieldByName(ArchiveField::force(n))->Index();
 }
 
 ForceCurve ForceCurveReader::read(int recNo, CurveRule rule) const

@@ -1,5 +1,7 @@
 #include "cli/archiveinfo.h"
 
+#include "archive/schema/archivefields.h"
+#include "archive/tab/archivetab.h"
 #include "platform/dbf/tdbf.h"
 #include "tables/statistics.h"
 
@@ -7,9 +9,9 @@
 
 namespace {
 
-int rowsOfKind(TDbf &table, int kind)
+int rowsOfTab(TDbf &table, ArchiveTab tab)
 {
-    table.SetFilter(QStringLiteral("NB_TYPE=%1").arg(kind));
+    table.SetFilter(tabFilter(tab));
     const int rows = table.ExactRecordCount();
     table.SetFilter(QString());
     return rows;
@@ -19,7 +21,7 @@ int rowsOfKind(TDbf &table, int kind)
 std::pair<QDate, QDate> dateRange(TDbf &table)
 {
     QDate first, last;
-    TField *field = table.FieldByName(QStringLiteral("DATE"));
+    TField *field = table.FieldByName(ArchiveField::Date);
     for (table.First(); !table.Eof(); table.Next()) {
         const QDate date =
             QDate::fromString(field->AsString().trimmed(), QStringLiteral("dd.MM.yyyy"));
@@ -46,8 +48,10 @@ void printArchiveInfo(TDbf &table, const QString &path, quint8 deviceType, QText
     const TableStatistics figures = find_mma(table);
     const auto [first, last] = dateRange(table);
     out << "Архив: " << path << '\n'
-        << "Строк адгезии (NB_TYPE=0): " << rowsOfKind(table, 0) << '\n'
-        << "Строк вырыва (NB_TYPE=1): " << rowsOfKind(table, 1) << '\n'
+        << "Строк адгезии (" << tabFilter(ArchiveTab::Adhesion)
+        << "): " << rowsOfTab(table, ArchiveTab::Adhesion) << '\n'
+        << "Строк вырыва (" << tabFilter(ArchiveTab::PullOff)
+        << "): " << rowsOfTab(table, ArchiveTab::PullOff) << '\n'
         << "Всего строк: " << table.ExactRecordCount() << '\n'
         << "Код типа прибора первой строки: " << deviceType << '\n'
         << "Первая дата: " << dateText(first) << '\n'

@@ -1,12 +1,14 @@
 // lk7 chart: the chart window's printed page without a window. Up to three pull-off rows, chosen
 // by their number N, are drawn as the window draws them (the first N is the focused row that names
-// the title) with the proportions of the window's design size, into a PDF page or a PNG picture.
+// the title) with the proportions of the window's design size, on one page in the format the
+// output's extension names.
 
+#include "archive/schema/archivefields.h"
 #include "charts/chartfill.h"
 #include "charts/chartpages.h"
 #include "cli/commands.h"
-#include "cli/pageoutput.h"
 #include "platform/dbf/tdbf.h"
+#include "platform/report/pageoutput.h"
 
 #include <QHash>
 
@@ -63,13 +65,14 @@ std::optional<ChartArguments> parse(QStringList arguments, QString &problem)
 
 // The record of each number among the pull-off rows; names a number that is missing or not
 // unique and returns nothing.
-std::optional<QList<int>> recordsOf(const TDbf &table, const QList<int> &numbers)
+std::optional<QList<int>> recordsOf(const TDbf &table, const TabRows &rows,
+                                    const QList<int> &numbers)
 {
-    const int field = table.FieldByName(QStringLiteral("N"))->Index();
+    const int field = table.FieldByName(ArchiveField::Number)->Index();
     QHash<int, QList<int>> byNumber; // the records of each number asked for, in one pass
     for (int number : numbers)
         byNumber.insert(number, {});
-    for (int recNo : table.VisibleRecords()) {
+    for (int recNo : rows.records) {
         const auto found = byNumber.find(table.ValueAt(recNo, field).toInt());
         if (found != byNumber.end())
             found->append(recNo);
@@ -96,16 +99,15 @@ int runChart(const QStringList &arguments)
     const std::optional<ChartArguments> args = parse(arguments, problem);
     if (!args)
         return usageError(Name, problem);
-    const std::optional<PageFormat> format = pageFormatOf(args->output);
-    if (format != PageFormat::Pdf && format != PageFormat::Png)
-        return usageError(Name, QStringLiteral("файл должен иметь расширение .pdf или .png"));
+    if (!outputAcceptable(args->archive, args->output, pageOutputKind(), problem))
+        return usageError(Name, problem);
 
     TDbf table;
-    TabCommandArguments pullOff; // the pull-off tab
-    pullOff.archive = args->archive;
-    if (!openTabForCommand(table, pullOff))
+    const std::optional<TabRows> pullOff =
+        openTabForCommand(table, {ArchiveTab::PullOff, args->archive, {}});
+    if (!pullOff)
         return 1;
-    const std::optional<QList<int>> records = recordsOf(table, args->numbers);
+    const std::optional<QList<int>> records = recordsOf(table, *pullOff, args->numbers);
     if (!records)
         return 1;
     TimeChart chart(chartWindowAxes());
@@ -115,7 +117,7 @@ int runChart(const QStringList &arguments)
         ChartPaper{}, 1, size, [&chart, size](QPainter &painter, const QRectF &target, int) {
             chart.render(painter, target, size);
         });
-    writePages(page, *format, args->output);
+    report::writePages(page, *report::pageFormatOf(args->output), args->output);
     if (!fill.unreadable.isEmpty())
         err() << unreadableRowsText(fill.unreadable) << Qt::endl;
     out() << "кривых " << chart.curveCount() << ", файл " << args->output << Qt::endl;

@@ -4,7 +4,10 @@
 #include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <sys/stat.h>
 
 const QList<Subcommand> &subcommands()
 {
@@ -15,9 +18,10 @@ const QList<Subcommand> &subcommands()
         {"info", "ARCHIVE.db", runInfo},
         {"receive-image", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] OUT.bin", runReceiveImage},
         {"xls", "[--tab pulloff|adhesion] ARCHIVE.db OUT.xls|OUT.xlsx", runXls},
-        {"report", "[--tab pulloff|adhesion] [--preview] ARCHIVE.db OUT.pdf", runReport},
-        {"charts", "[--tab pulloff|adhesion] ARCHIVE.db OUT.pdf|OUT.rtf|OUT.jpg", runCharts},
-        {"chart", "ARCHIVE.db --n N[,N[,N]] OUT.pdf|OUT.png", runChart},
+        {"report", "[--tab pulloff|adhesion] [--preview] ARCHIVE.db OUT.pdf|.rtf|.jpg|.png",
+         runReport},
+        {"charts", "[--tab pulloff|adhesion] ARCHIVE.db OUT.pdf|.rtf|.jpg|.png", runCharts},
+        {"chart", "ARCHIVE.db --n N[,N[,N]] OUT.pdf|.rtf|.jpg|.png", runChart},
     };
     return all;
 }
@@ -74,28 +78,82 @@ std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path)
     }
 }
 
-std::optional<quint8> openTabForCommand(TDbf &table, const TabCommandArguments &args)
+std::optional<TabRows> openTabForCommand(TDbf &table, const TabCommandArguments &args)
 {
     const std::optional<quint8> deviceType = openArchiveForCommand(table, args.archive);
-    if (deviceType)
-        table.SetFilter(args.filter());
-    return deviceType;
+    if (!deviceType)
+        return std::nullopt;
+    table.SetFilter(tabFilter(args.tab));
+    return shownTabRows(table, args.tab, *deviceType);
 }
 
-QString TabCommandArguments::filter() const
+OutputKind pageOutputKind()
 {
-    return adhesion ? QStringLiteral("NB_TYPE=0") : QStringLiteral("NB_TYPE=1");
+    return {QStringLiteral("файл страниц"), {"pdf", "rtf", "jpg", "jpeg", "png"}};
 }
 
-std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const QString &outputKind,
+namespace {
+
+// Both names lead to one file: the same device and inode, whatever links or names lead there.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first = {}, second = {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// ".a, .b или .c"
+QString extensionList(const QStringList &extensions)
+{
+    QStringList dotted;
+    for (const QString &extension : extensions)
+        dotted << QLatin1Char('.') + extension;
+    const QString last = dotted.takeLast();
+    return dotted.isEmpty() ? last
+                            : dotted.join(QStringLiteral(", ")) + QStringLiteral(" или ") + last;
+}
+
+} // namespace
+
+bool outputAcceptable(const QString &archive, const QString &output, const OutputKind &kind,
+                      QString &problem)
+{
+    if (sameFile(archive, output)) {
+        problem =
+            QStringLiteral("%1 %2 — это сам архив, он не будет заменён").arg(kind.name, output);
+        return false;
+    }
+    if (!kind.extensions.contains(QFileInfo(output).suffix().toLower())) {
+        problem = QStringLiteral("%1 должен иметь расширение %2")
+                      .arg(kind.name, extensionList(kind.extensions));
+        return false;
+    }
+    return true;
+}
+
+std::function<bool(int)> progressOnStderr(int pages)
+{
+    // Outputs of this many pages or more tell their progress.
+    constexpr int LongOutput = 50;
+    if (pages < LongOutput)
+        return {};
+    return [pages](int done) {
+        if (done % (pages / 10) == 0 || done == pages)
+            err() << "страница " << done << " из " << pages << Qt::endl;
+        return true;
+    };
+}
+
+std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const OutputKind &kind,
                                                    QString &problem)
 {
     TabCommandArguments args;
     const qsizetype at = arguments.indexOf(QStringLiteral("--tab"));
     if (at >= 0) {
         const QString tab = arguments.value(at + 1);
-        args.adhesion = tab == QLatin1String("adhesion");
-        if (!args.adhesion && tab != QLatin1String("pulloff")) {
+        args.tab = tab == QLatin1String("adhesion") ? ArchiveTab::Adhesion : ArchiveTab::PullOff;
+        if (tab != QLatin1String("adhesion") && tab != QLatin1String("pulloff")) {
             problem = QStringLiteral("--tab: pulloff или adhesion");
             return std::nullopt;
         }
@@ -103,10 +161,12 @@ std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const 
     }
     if (arguments.size() != 2 || arguments[0].startsWith(QLatin1String("--")) ||
         arguments[1].startsWith(QLatin1String("--"))) {
-        problem = QStringLiteral("нужны файл архива и ") + outputKind;
+        problem = QStringLiteral("нужны файл архива и ") + kind.name;
         return std::nullopt;
     }
     args.archive = arguments[0];
     args.output = arguments[1];
+    if (!outputAcceptable(args.archive, args.output, kind, problem))
+        return std::nullopt;
     return args;
 }

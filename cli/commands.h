@@ -1,7 +1,10 @@
 #pragma once
 
+#include "archive/tab/tabrows.h"
+
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 #include <optional>
 
 // A subcommand of lk7: its name, its argument synopsis and its function, which gets the
@@ -34,23 +37,39 @@ void tellOpenFailure(const AppError &error);
 // The arguments of a command on one tab of an archive: "[--tab pulloff|adhesion] ARCHIVE OUT".
 struct TabCommandArguments
 {
-    bool adhesion = false; // the tab "Адгезия"; "Вырыв" by default
+    ArchiveTab tab = ArchiveTab::PullOff;
     QString archive;
     QString output;
-
-    // The table filter that shows the tab.
-    QString filter() const;
 };
-// Reads them; on a bad argument sets the problem (outputKind names the output, as in "файл
-// книги") and returns nothing.
-std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const QString &outputKind,
+// The files a command writes: what they are called in its messages ("файл книги") and the
+// extensions it can write, without the dot.
+struct OutputKind
+{
+    QString name;
+    QStringList extensions;
+};
+// The kind of every page command: PDF, RTF, JPEG and PNG.
+OutputKind pageOutputKind();
+
+// Whether the output can be written before any work is done: an extension of the kind, and a
+// file that is not the archive itself (by any name or link). Sets the problem otherwise.
+bool outputAcceptable(const QString &archive, const QString &output, const OutputKind &kind,
+                      QString &problem);
+
+// Reads them and checks the output as outputAcceptable does; on a bad argument sets the problem
+// and returns nothing.
+std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const OutputKind &kind,
                                                    QString &problem);
+
+// Prints "страница N из M" at every tenth of an output of 50 pages or more.
+std::function<bool(int)> progressOnStderr(int pages);
 
 // Opens the archive as "Открыть" does and says what the opening mended: the device type code of
 // its first row, or nothing after printing why it could not be opened.
 std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path);
-// The same for the archive of a tab command, with the tab shown.
-std::optional<quint8> openTabForCommand(TDbf &table, const TabCommandArguments &args);
+// The same for the archive of a tab command, with the tab shown: its rows in the archive's order
+// and the device type code of the archive.
+std::optional<TabRows> openTabForCommand(TDbf &table, const TabCommandArguments &args);
 
 // Prints "использование: lk7 NAME SYNOPSIS" for the named subcommand on stderr; returns 2.
 int usageError(const char *name, const QString &problem);

@@ -1,6 +1,7 @@
 // lk7: the program's operations without a window.
 
 #include "cli/commands.h"
+#include "platform/files/pendingfile.h"
 #include "platform/shared/apperror.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
+    // SIGINT and SIGTERM during a write remove its temporary files before lk7 ends.
+    removePendingFilesOnInterrupt();
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return usage();

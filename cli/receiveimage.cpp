@@ -4,33 +4,11 @@
 #include "cli/commands.h"
 #include "cli/devicereception.h"
 #include "device/image/deviceimage.h"
-
-#include <QSaveFile>
+#include "platform/files/atomicfile.h"
 
 namespace {
 
 constexpr const char *Name = "receive-image";
-
-bool canWrite(const QString &path, QString &error)
-{
-    QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        error = probe.errorString();
-        return false;
-    }
-    probe.cancelWriting();
-    return true;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -42,20 +20,18 @@ int runReceiveImage(const QStringList &arguments)
     if (!args)
         return usageError(Name, problem);
 
-    // Refuse an unwritable file before the device is asked for anything; the file itself is
-    // written only after a complete reception, so an interrupted one leaves nothing behind.
-    QString writeError;
-    if (!canWrite(args->file, writeError)) {
-        err() << args->file << ": " << writeError << Qt::endl;
-        return 1;
+    // Refuse an unwritable file before the device is asked for anything (the probe leaves
+    // nothing behind); the file itself is written only after a complete reception, so an
+    // interrupted one leaves nothing either.
+    {
+        const AtomicFile probe(args->file);
     }
     const std::optional<DeviceMemory> memory = receiveDeviceMemory(*args);
     if (!memory)
         return 1;
-    if (!writeFile(args->file, memory->image, writeError)) {
-        err() << args->file << ": " << writeError << Qt::endl;
-        return 1;
-    }
+    AtomicFile file(args->file);
+    file.write(memory->image);
+    file.commit();
     out() << "Принято байт: " << memory->decoded
           << ", полных записей: " << imageCompleteRecords(memory->image, memory->decoded)
           << Qt::endl;

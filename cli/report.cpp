@@ -1,11 +1,11 @@
 // lk7 report: "Печать" (or, with --preview, "Предварительный просмотр") without a window. The
 // archive is opened as "Открыть" opens it, the tab is shown, the template is chosen as the
-// command chooses it, and the prepared pages are written as PDF. When the command would print
-// nothing, lk7 says why and fails.
+// command chooses it, and the prepared pages are written in the format the output's extension
+// names. When the command would print nothing, lk7 says why and fails.
 
 #include "cli/commands.h"
-#include "cli/pageoutput.h"
 #include "platform/dbf/tdbf.h"
+#include "platform/report/pageoutput.h"
 #include "reports/tablereports.h"
 
 namespace {
@@ -24,21 +24,11 @@ std::optional<ReportArguments> parse(QStringList arguments, QString &problem)
     if (arguments.removeAll(QStringLiteral("--preview")) > 0)
         args.command = ReportCommand::Preview;
     const std::optional<TabCommandArguments> files =
-        parseTabCommand(arguments, QStringLiteral("файл PDF"), problem);
+        parseTabCommand(arguments, pageOutputKind(), problem);
     if (!files)
         return std::nullopt;
     args.files = *files;
     return args;
-}
-
-ReportTab tabOf(const TabCommandArguments &files)
-{
-    return files.adhesion ? ReportTab::Adhesion : ReportTab::PullOff;
-}
-
-QString tabName(ReportTab tab)
-{
-    return tab == ReportTab::PullOff ? QStringLiteral("«Вырыв»") : QStringLiteral("«Адгезия»");
 }
 
 } // namespace
@@ -51,21 +41,21 @@ int runReport(const QStringList &arguments)
         return usageError(Name, problem);
 
     TDbf table;
-    const std::optional<quint8> opened = openTabForCommand(table, args->files);
-    if (!opened)
+    const std::optional<TabRows> rows = openTabForCommand(table, args->files);
+    if (!rows)
         return 1;
-    const quint8 deviceType = *opened;
     const std::optional<TableReport> which =
-        chooseTableReport(args->command, tabOf(args->files), deviceType);
+        chooseTableReport(args->command, rows->tab, rows->deviceType);
     if (!which) {
-        err() << "lk7 report: на вкладке " << tabName(tabOf(args->files))
-              << " при коде типа прибора " << deviceType << ' '
+        err() << "lk7 report: на вкладке «" << tabCaption(rows->tab) << "» при коде типа прибора "
+              << rows->deviceType << ' '
               << (args->command == ReportCommand::Preview ? "просмотр" : "печать")
               << " не выполняется, файл не записан" << Qt::endl;
         return 1;
     }
-    const std::optional<report::PreparedReport> prepared = prepareTableReport(table, *which);
-    writePages(*prepared, PageFormat::Pdf, args->files.output);
+    const std::optional<report::PreparedReport> prepared = prepareTableReport(table, *rows, *which);
+    report::writePages(*prepared, *report::pageFormatOf(args->files.output), args->files.output,
+                       progressOnStderr(prepared->pageCount()));
     out() << tableReportName(*which) << ": страниц " << prepared->pageCount() << ", файл "
           << args->files.output << Qt::endl;
     return 0;

@@ -10,32 +10,21 @@ namespace {
 
 constexpr const char *Name = "xls";
 
-std::optional<TabCommandArguments> parse(const QStringList &arguments, QString &problem)
-{
-    std::optional<TabCommandArguments> args =
-        parseTabCommand(arguments, QStringLiteral("файл книги"), problem);
-    if (args && !workbookFormatOf(args->output)) {
-        problem = QStringLiteral("файл книги должен иметь расширение .xls или .xlsx");
-        return std::nullopt;
-    }
-    return args;
-}
-
 } // namespace
 
 int runXls(const QStringList &arguments)
 {
     QString problem;
-    const std::optional<TabCommandArguments> args = parse(arguments, problem);
+    const std::optional<TabCommandArguments> args =
+        parseTabCommand(arguments, {QStringLiteral("файл книги"), {"xls", "xlsx"}}, problem);
     if (!args)
         return usageError(Name, problem);
 
     TDbf table;
-    const std::optional<quint8> deviceType = openTabForCommand(table, *args);
-    if (!deviceType)
+    const std::optional<TabRows> rows = openTabForCommand(table, *args);
+    if (!rows)
         return 1;
-    exportWorkbook(table, args->adhesion ? ExportTab::Adhesion : ExportTab::PullOff, *deviceType,
-                   args->output, *workbookFormatOf(args->output));
+    exportWorkbook(table, *rows, args->output, *workbookFormatOf(args->output));
     out() << exportCompletionText(args->output) << Qt::endl;
     return 0;
 }

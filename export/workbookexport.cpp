@@ -1,52 +1,14 @@
 #include "export/workbookexport.h"
 
+#include "archive/tab/tabrows.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/apperror.h"
-#include "platform/xls/biff8.h"
 #include "platform/xls/tvtexlsworkbook.h"
 
 #include <QFileInfo>
 #include <vector>
 
 namespace {
-
-// How a field's value becomes a cell.
-enum class CellRule
-{
-    NumberOrZero, // a number; an empty field gives 0
-    Text,         // the stored text; an empty one leaves the cell empty
-    AsStored      // a number, or an empty cell
-};
-
-struct ColumnSource
-{
-    QString field;
-    CellRule rule;
-};
-
-QList<ColumnSource> columnSources(ExportTab tab, quint8 deviceType)
-{
-    const int columns = int(exportHeaders(tab, deviceType).size());
-    QList<ColumnSource> sources;
-    if (tab == ExportTab::PullOff) {
-        sources = {{"N", CellRule::NumberOrZero},   {"DATE", CellRule::Text},
-                   {"TIME", CellRule::Text},        {"P", CellRule::NumberOrZero},
-                   {"R", CellRule::NumberOrZero},   {"P100", CellRule::NumberOrZero},
-                   {"D100", CellRule::NumberOrZero}};
-        for (int n = 1; sources.size() < columns; ++n)
-            sources.append({QStringLiteral("P%1").arg(n), CellRule::AsStored});
-        return sources;
-    }
-    sources = {{"N", CellRule::NumberOrZero},
-               {"DATE", CellRule::Text},
-               {"TIME", CellRule::Text},
-               {"P", CellRule::NumberOrZero}};
-    if (columns == 7)
-        sources += {{"R", CellRule::NumberOrZero}, {"TYPE", CellRule::Text}};
-    if (columns > 0)
-        sources.append({"COMMENT", CellRule::Text});
-    return sources;
-}
 
 void setCell(TvteXLSWorksheet &sheet, int column, int row, const QVariant &value, CellRule rule)
 {
@@ -90,7 +52,7 @@ WorkbookTarget workbookTarget(const QString &chosen, WorkbookFormat filterFormat
 
 void checkWorkbookRows(int rows, WorkbookFormat format)
 {
-    const int capacity = (format == WorkbookFormat::Xls ? kXlsMaxRows : kXlsxMaxRows) - 1;
+    const int capacity = workbookMaxRows(format) - 1;
     if (rows <= capacity)
         return;
     QString text = QStringLiteral("На вкладке %1 строк, а лист книги помещает не более %2 строк "
@@ -100,45 +62,43 @@ void checkWorkbookRows(int rows, WorkbookFormat format)
     if (format == WorkbookFormat::Xls)
         text += QStringLiteral(" Выберите тип файла «Книга Excel 2007» (*.xlsx): он помещает "
                                "до %1 строк.")
-                    .arg(kXlsxMaxRows - 1);
+                    .arg(workbookMaxRows(WorkbookFormat::Xlsx) - 1);
     throw AppError(text);
 }
 
-bool exportWritesRows(ExportTab tab, quint8 deviceType)
+bool exportWritesRows(ArchiveTab tab, quint8 deviceType)
 {
-    return !exportHeaders(tab, deviceType).isEmpty();
+    return !workbookLayout(tab, deviceType).columns.isEmpty();
 }
 
-void buildExportWorkbook(const TDbf &table, ExportTab tab, quint8 deviceType, TvteXLSWorkbook &book)
+void buildExportWorkbook(const TDbf &table, const TabRows &rows, TvteXLSWorkbook &book)
 {
     TvteXLSWorksheet &sheet = *book.AddSheet();
-    const QString name = exportSheetName(tab, deviceType);
-    if (!name.isEmpty())
-        sheet.SetName(name);
-    const QStringList headers = exportHeaders(tab, deviceType);
-    if (headers.isEmpty())
-        return;
-    for (int c = 0; c < headers.size(); ++c)
-        sheet.Cells(c, 0).SetValue(headers[c]);
-
-    const QList<ColumnSource> sources = columnSources(tab, deviceType);
+    const WorkbookLayout layout = workbookLayout(rows.tab, rows.deviceType);
+    if (!layout.sheetName.isEmpty())
+        sheet.SetName(layout.sheetName);
     std::vector<int> fields;
-    for (const ColumnSource &source : sources)
-        fields.push_back(table.FieldByName(source.field)->Index());
+    for (int c = 0; c < layout.columns.size(); ++c) {
+        sheet.Cells(c, 0).SetValue(layout.columns[c].caption);
+        fields.push_back(table.FieldByName(layout.columns[c].field)->Index());
+    }
+    if (layout.columns.isEmpty())
+        return;
     int row = 1;
-    for (const int record : table.VisibleRecords()) {
-        for (int c = 0; c < sources.size(); ++c)
-            setCell(sheet, c, row, table.ValueAt(record, fields[size_t(c)]), sources[c].rule);
+    for (const int record : rows.records) {
+        for (int c = 0; c < layout.columns.size(); ++c)
+            setCell(sheet, c, row, table.ValueAt(record, fields[size_t(c)]),
+                    layout.columns[c].rule);
         ++row;
     }
 }
 
-void exportWorkbook(const TDbf &table, ExportTab tab, quint8 deviceType, const QString &path,
+void exportWorkbook(const TDbf &table, const TabRows &rows, const QString &path,
                     WorkbookFormat format)
 {
-    checkWorkbookRows(table.RecordCount(), format);
+    checkWorkbookRows(rows.count(), format);
     TvteXLSWorkbook book;
-    buildExportWorkbook(table, tab, deviceType, book);
+    buildExportWorkbook(table, rows, book);
     TvteExcelWriter().Save(book, path, format);
 }
 

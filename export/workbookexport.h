@@ -1,7 +1,7 @@
 #pragma once
 
 // "Экспорт в Excel" without a window: the rows of a tab of the archive table as a workbook, one
-// sheet, a header row and one sheet row per table row, in the table's current order.
+// sheet, a header row and one sheet row per table row, in the order of the rows given.
 
 #include "export/workbooklayout.h"
 #include "platform/xls/tvteexcelwriter.h"
@@ -11,6 +11,7 @@
 
 class TDbf;
 class TvteXLSWorkbook;
+struct TabRows;
 
 inline const QString ExportCaption = QStringLiteral("Экспорт в Excel");
 
@@ -34,15 +35,14 @@ void checkWorkbookRows(int rows, WorkbookFormat format);
 
 // Whether the export of the tab writes cells at all: an adhesion export for a device type code
 // of 19 or more leaves its sheet empty (and the table's order alone).
-bool exportWritesRows(ExportTab tab, quint8 deviceType);
+bool exportWritesRows(ArchiveTab tab, quint8 deviceType);
 
-// One sheet named and filled for the tab from the rows that pass the table's filter, in its
-// active order. Reads without moving the table's current row.
-void buildExportWorkbook(const TDbf &table, ExportTab tab, quint8 deviceType,
-                         TvteXLSWorkbook &book);
+// One sheet named and filled for the rows' tab and device type code from the rows, in their
+// order. Reads without moving the table's current row.
+void buildExportWorkbook(const TDbf &table, const TabRows &rows, TvteXLSWorkbook &book);
 
 // The row count checked, the workbook built and saved (see TvteExcelWriter::Save).
-void exportWorkbook(const TDbf &table, ExportTab tab, quint8 deviceType, const QString &path,
+void exportWorkbook(const TDbf &table, const TabRows &rows, const QString &path,
                     WorkbookFormat format);
 
 // "Экспорт в файл NAME завершен успешно." with the file's name without its folder.

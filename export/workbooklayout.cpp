@@ -1,5 +1,7 @@
 #include "export/workbooklayout.h"
 
+#include "archive/schema/archivefields.h"
+
 namespace {
 
 constexpr int FirstModelCode = 7;
@@ -9,6 +11,56 @@ constexpr int FirstCodeWithReadings = 20;
 constexpr int LastSevenColumnAdhesionCode = 10;
 constexpr int LastFiveColumnAdhesionCode = 18;
 constexpr int ForceReadings = 60;
+
+WorkbookLayout pullOffLayout(quint8 deviceType)
+{
+    namespace F = ArchiveField;
+    // "Bcр": B and c are Latin, р is Cyrillic, as the sheets already in use have it.
+    WorkbookLayout layout{
+        QStringLiteral("Ortan-LK7"),
+        {{QStringLiteral("N"), F::Number, CellRule::NumberOrZero},
+         {QStringLiteral("Дата"), F::Date, CellRule::Text},
+         {QStringLiteral("Время"), F::Time, CellRule::Text},
+         {QStringLiteral("F, Усилие, Н"), F::Force, CellRule::NumberOrZero},
+         {QStringLiteral("Bcр, ширина полосы, мм"), F::Width, CellRule::NumberOrZero},
+         {QStringLiteral("G, Адгезия, Н/см"), F::Adhesion, CellRule::NumberOrZero},
+         {QStringLiteral("t, Интервал, сек"), F::Interval, CellRule::NumberOrZero}}};
+    if (deviceType >= FirstCodeWithReadings)
+        for (int n = 1; n <= ForceReadings; ++n)
+            layout.columns.append(
+                {QStringLiteral("F%1, Н").arg(n), F::force(n), CellRule::AsStored});
+    return layout;
+}
+
+QString adhesionSheetName(quint8 deviceType)
+{
+    // Older instruments have no model designation of their own: the sheet is named after the tab.
+    if (deviceType < FirstModelCode)
+        return QStringLiteral("Адгезия");
+    return ModelNames().at(deviceType - FirstModelCode);
+}
+
+WorkbookLayout adhesionLayout(quint8 deviceType)
+{
+    namespace F = ArchiveField;
+    if (deviceType > LastFiveColumnAdhesionCode)
+        return {};
+    const WorkbookColumn number{QStringLiteral("N"), F::Number, CellRule::NumberOrZero};
+    const WorkbookColumn date{QStringLiteral("Дата"), F::Date, CellRule::Text};
+    const WorkbookColumn time{QStringLiteral("Время"), F::Time, CellRule::Text};
+    const WorkbookColumn force{QStringLiteral("F,Н"), F::Force, CellRule::NumberOrZero};
+    const WorkbookColumn comment{QStringLiteral("Примечание"), F::Comment, CellRule::Text};
+    if (deviceType <= LastSevenColumnAdhesionCode)
+        return {adhesionSheetName(deviceType),
+                {number,
+                 date,
+                 time,
+                 force,
+                 {QStringLiteral("R, МПа"), F::Width, CellRule::NumberOrZero},
+                 {QStringLiteral("Тип и размер образца, мм"), F::SampleType, CellRule::Text},
+                 comment}};
+    return {adhesionSheetName(deviceType), {number, date, time, force, comment}};
+}
 
 } // namespace
 
@@ -24,41 +76,7 @@ const QStringList &ModelNames()
     return names;
 }
 
-QString exportSheetName(ExportTab tab, quint8 deviceType)
+WorkbookLayout workbookLayout(ArchiveTab tab, quint8 deviceType)
 {
-    if (tab == ExportTab::PullOff)
-        return QStringLiteral("Ortan-LK7");
-    if (deviceType > LastFiveColumnAdhesionCode)
-        return {};
-    // Older instruments have no model designation of their own: the sheet is named after the tab.
-    if (deviceType < FirstModelCode)
-        return QStringLiteral("Адгезия");
-    return ModelNames().at(deviceType - FirstModelCode);
-}
-
-QStringList exportHeaders(ExportTab tab, quint8 deviceType)
-{
-    if (tab == ExportTab::PullOff) {
-        // "Bcр": B and c are Latin, р is Cyrillic, as the sheets already in use have it.
-        QStringList headers = {QStringLiteral("N"),
-                               QStringLiteral("Дата"),
-                               QStringLiteral("Время"),
-                               QStringLiteral("F, Усилие, Н"),
-                               QStringLiteral("Bcр, ширина полосы, мм"),
-                               QStringLiteral("G, Адгезия, Н/см"),
-                               QStringLiteral("t, Интервал, сек")};
-        if (deviceType >= FirstCodeWithReadings)
-            for (int n = 1; n <= ForceReadings; ++n)
-                headers.append(QStringLiteral("F%1, Н").arg(n));
-        return headers;
-    }
-    if (deviceType <= LastSevenColumnAdhesionCode)
-        return {QStringLiteral("N"),         QStringLiteral("Дата"),
-                QStringLiteral("Время"),     QStringLiteral("F,Н"),
-                QStringLiteral("R, МПа"),    QStringLiteral("Тип и размер образца, мм"),
-                QStringLiteral("Примечание")};
-    if (deviceType <= LastFiveColumnAdhesionCode)
-        return {QStringLiteral("N"), QStringLiteral("Дата"), QStringLiteral("Время"),
-                QStringLiteral("F,Н"), QStringLiteral("Примечание")};
-    return {};
+    return tab == ArchiveTab::PullOff ? pullOffLayout(deviceType) : adhesionLayout(deviceType);
 }

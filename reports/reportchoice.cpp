@@ -1,13 +1,13 @@
 #include "reports/reportchoice.h"
 
-std::optional<TableReport> chooseTableReport(ReportCommand command, ReportTab tab,
+std::optional<TableReport> chooseTableReport(ReportCommand command, ArchiveTab tab,
                                              quint8 deviceType)
 {
     if (command == ReportCommand::Preview)
-        return tab == ReportTab::PullOff ? std::optional(TableReport::FrReport3) : std::nullopt;
+        return tab == ArchiveTab::PullOff ? std::optional(TableReport::FrReport3) : std::nullopt;
     if (deviceType >= 20)
-        return tab == ReportTab::PullOff ? std::optional(TableReport::FrReport2) : std::nullopt;
-    if (tab != ReportTab::Adhesion || deviceType == 19)
+        return tab == ArchiveTab::PullOff ? std::optional(TableReport::FrReport2) : std::nullopt;
+    if (tab != ArchiveTab::Adhesion || deviceType == 19)
         return std::nullopt;
     return deviceType >= 11 ? TableReport::FrReport3 : TableReport::FrReport1;
 }

@@ -2,8 +2,8 @@
 
 #include "platform/dbf/tdbf.h"
 
-TableReportRows::TableReportRows(const TDbf &table)
-    : m_table(table), m_records(table.VisibleRecords())
+TableReportRows::TableReportRows(const TDbf &table, const QList<int> &records)
+    : m_table(table), m_records(records)
 {}
 
 QVariant TableReportRows::value(int row, const QString &field) const

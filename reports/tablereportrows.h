@@ -1,7 +1,6 @@
 #pragma once
 
-// The rows of the shown tab as report data: the rows that pass the table's filter, in the order
-// the grid shows them, read without moving the table's current row.
+// The rows of a tab as report data, read from the table without moving its current row.
 
 #include "platform/report/reportdata.h"
 
@@ -13,8 +12,8 @@ class TDbf;
 class TableReportRows : public report::ReportData
 {
 public:
-    // Takes the rows shown now; the table must outlive this object.
-    explicit TableReportRows(const TDbf &table);
+    // The table must outlive this object.
+    TableReportRows(const TDbf &table, const QList<int> &records);
     int rowCount() const override { return int(m_records.size()); }
     QVariant value(int row, const QString &field) const override;
 

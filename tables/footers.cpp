@@ -1,5 +1,6 @@
 #include "tables/footers.h"
 
+#include "archive/schema/archivefields.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 
@@ -34,11 +35,11 @@ TableStatistics selectionStatistics(const TDBGridPro &grid)
 void StatisticsFooters(TDBGridPro &grid, const TableStatistics &figures)
 {
     const TgpColumns &columns = grid.Columns();
-    if (TgpColumn *p = columns.FindByFieldName(QStringLiteral("P")))
+    if (TgpColumn *p = columns.FindByFieldName(ArchiveField::Force))
         p->SetFooterText(statisticText(figures.pMin, figures.pMean, figures.pMax));
-    if (TgpColumn *r = columns.FindByFieldName(QStringLiteral("R")))
+    if (TgpColumn *r = columns.FindByFieldName(ArchiveField::Width))
         r->SetFooterText(statisticText(figures.rMin, figures.rMean, figures.rMax));
-    if (TgpColumn *n = columns.FindByFieldName(QStringLiteral("N"))) {
+    if (TgpColumn *n = columns.FindByFieldName(ArchiveField::Number)) {
         TDbf *table = grid.DataSet();
         const int rows = table && table->Active() ? table->ExactRecordCount() : 0;
         n->SetFooterText(QString::number(rows));

@@ -1,13 +1,13 @@
 #include "tables/gridcolumns.h"
 
+#include "archive/schema/archivefields.h"
 #include "platform/dbgrid/tdbgridpro.h"
-#include "platform/shared/sharedstate.h"
 
 namespace {
 
 struct ColumnDef
 {
-    const char *field;
+    QString field;
     QString caption;
     int width;
     Qt::Alignment alignment;
@@ -20,7 +20,7 @@ void addColumns(TDBGridPro &grid, const QList<ColumnDef> &defs, bool fixedWidths
     columns.BeginUpdate();
     columns.Clear();
     for (const ColumnDef &def : defs) {
-        TgpColumn *column = columns.Add(QString::fromLatin1(def.field));
+        TgpColumn *column = columns.Add(def.field);
         column->SetCaption(def.caption);
         column->SetTitleAlignment(Qt::AlignCenter);
         column->SetWidth(def.width);
@@ -53,17 +53,19 @@ void SetupAdhesionGrid(TDBGridPro &grid)
     const auto centre = Qt::AlignHCenter;
     const auto plain = TCellView::Plain;
     const auto numeric = TCellView::Numeric;
-    addColumns(grid,
-               {
-                   {"N", QStringLiteral("N"), 112, centre, plain},
-                   {"DATE", QStringLiteral("Дата"), 100, centre, plain},
-                   {"TIME", QStringLiteral("Время"), 93, centre, plain},
-                   {"P", QStringLiteral("F, кН"), 91, Qt::AlignRight, numeric},
-                   {"R", QStringLiteral("R, МПа"), 89, Qt::AlignRight, numeric},
-                   {"TYPE", QStringLiteral("Тип и размер образца"), 101, centre, plain},
-                   {"COMMENT", QStringLiteral("Примечание"), 130, Qt::AlignLeft, TCellView::Text},
-               },
-               false);
+    addColumns(
+        grid,
+        {
+            {ArchiveField::Number, QStringLiteral("N"), 112, centre, plain},
+            {ArchiveField::Date, QStringLiteral("Дата"), 100, centre, plain},
+            {ArchiveField::Time, QStringLiteral("Время"), 93, centre, plain},
+            {ArchiveField::Force, QStringLiteral("F, кН"), 91, Qt::AlignRight, numeric},
+            {ArchiveField::Width, QStringLiteral("R, МПа"), 89, Qt::AlignRight, numeric},
+            {ArchiveField::SampleType, QStringLiteral("Тип и размер образца"), 101, centre, plain},
+            {ArchiveField::Comment, QStringLiteral("Примечание"), 130, Qt::AlignLeft,
+             TCellView::Text},
+        },
+        false);
     grid.setFont(ResultGridFont());
     grid.SetTitleLines(2);
     grid.SetShowFooters(true);
@@ -81,22 +83,19 @@ void SetupPullOffGrid(TDBGridPro &grid)
     const auto plain = TCellView::Plain;
     const auto numeric = TCellView::Numeric;
     QList<ColumnDef> defs = {
-        {"N", QStringLiteral("N"), 70, centre, plain},
-        {"DATE", QStringLiteral("Дата"), 70, centre, plain},
-        {"TIME", QStringLiteral("Время"), 70, centre, plain},
-        {"P", QStringLiteral("Fср, Усилие, Н"), 70, centre, numeric},
-        {"R", QStringLiteral("Bср, ширина полосы, мм"), 70, centre, numeric},
-        {"P100", QStringLiteral("G, Адгезия, Н/см"), 70, centre, numeric},
-        {"D100", QStringLiteral("t, Интервал, сек"), 79, centre, plain},
-        {"T", QStringLiteral("Интервал, tсек."), 79, centre, plain},
+        {ArchiveField::Number, QStringLiteral("N"), 70, centre, plain},
+        {ArchiveField::Date, QStringLiteral("Дата"), 70, centre, plain},
+        {ArchiveField::Time, QStringLiteral("Время"), 70, centre, plain},
+        {ArchiveField::Force, QStringLiteral("Fср, Усилие, Н"), 70, centre, numeric},
+        {ArchiveField::Width, QStringLiteral("Bср, ширина полосы, мм"), 70, centre, numeric},
+        {ArchiveField::Adhesion, QStringLiteral("G, Адгезия, Н/см"), 70, centre, numeric},
+        {ArchiveField::Interval, QStringLiteral("t, Интервал, сек"), 79, centre, plain},
+        {ArchiveField::T, QStringLiteral("Интервал, tсек."), 79, centre, plain},
     };
-    QList<QByteArray> forceFields;
     for (int n = 1; n <= ForceColumnCount; ++n)
-        forceFields.append("P" + QByteArray::number(n));
-    for (const QByteArray &field : forceFields)
-        defs.append({field.constData(), QString::fromLatin1(field), 70, centre, numeric});
+        defs.append({ArchiveField::force(n), ArchiveField::force(n), 70, centre, numeric});
     addColumns(grid, defs, true);
-    grid.Columns().FindByFieldName(QStringLiteral("T"))->SetVisible(false);
+    grid.Columns().FindByFieldName(ArchiveField::T)->SetVisible(false);
     grid.setFont(ResultGridFont());
     grid.SetTitleLines(2);
     grid.SetShowFooters(false);
@@ -105,9 +104,4 @@ void SetupPullOffGrid(TDBGridPro &grid)
     grid.SetMultiSortMarks(true);
     grid.SetReadOnly(true);
     grid.SetDesigner(liteDesigner1());
-}
-
-void GridEditStarted()
-{
-    TablesModified = true;
 }

@@ -27,6 +27,3 @@ QFont ResultGridFont();
 // grid (SetupAdhesionGrid) or of the pull-off grid (SetupPullOffGrid), replacing what it had.
 void SetupAdhesionGrid(TDBGridPro &grid);
 void SetupPullOffGrid(TDBGridPro &grid);
-
-// A grid opened a cell editor (DBGridPro1InitEdit): the tables count as modified.
-void GridEditStarted();

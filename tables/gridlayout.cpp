@@ -1,5 +1,6 @@
 #include "tables/gridlayout.h"
 
+#include "archive/schema/archivefields.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/registry/registrykey.h"
@@ -87,7 +88,7 @@ void ApplyForceCaptions(TDBGridPro &pullOffGrid)
     TgpColumns &columns = pullOffGrid.Columns();
     columns.BeginUpdate();
     for (int n = 1; n <= ForceColumnCount; ++n)
-        if (TgpColumn *column = columns.FindByFieldName(QStringLiteral("P%1").arg(n)))
+        if (TgpColumn *column = columns.FindByFieldName(ArchiveField::force(n)))
             column->SetCaption(QStringLiteral("F%1, Н").arg(n));
     columns.EndUpdate();
 }

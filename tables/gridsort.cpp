@@ -1,5 +1,6 @@
 #include "tables/gridsort.h"
 
+#include "archive/schema/archivefields.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "tables/gridcolumns.h"
@@ -11,7 +12,7 @@ namespace {
 // the rows come by year, month and day; the field itself for every other column.
 QString sortKeyOf(const QString &field)
 {
-    if (field.compare(QStringLiteral("DATE"), Qt::CaseInsensitive) == 0)
+    if (field.compare(ArchiveField::Date, Qt::CaseInsensitive) == 0)
         return QStringLiteral("SUBSTR(DATE,7,4)+SUBSTR(DATE,4,2)+SUBSTR(DATE,1,2)");
     return field;
 }

@@ -1,9 +1,9 @@
 #include "tables/rowcommands.h"
 
+#include "archive/schema/archivefields.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/shared/apperror.h"
-#include "platform/shared/sharedstate.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
 
@@ -25,10 +25,10 @@ void ClearColumnColors(TDBGridPro &grid)
     columns.EndUpdate();
 }
 
-void DeleteSelectedRows(TDBGridPro &grid, TDbf &table)
+bool DeleteSelectedRows(TDBGridPro &grid, TDbf &table)
 {
     if (!table.Active())
-        return;
+        return false;
     // A cell still being edited is posted (or refused with a word) before any row goes.
     grid.CommitEdit();
     ClearGridSort(grid, table, AdhesionSortTag);
@@ -36,8 +36,7 @@ void DeleteSelectedRows(TDBGridPro &grid, TDbf &table)
     grid.DeleteSelectedRows();
     table.Close();
     table.Open();
-    // Deletions are in the file already; closing the archive has nothing to ask about them.
-    TablesModified = false;
+    return true;
 }
 
 void RenumberRows(TDbf &table)
@@ -49,7 +48,7 @@ void RenumberRows(TDbf &table)
         const int count = table.ExactRecordCount();
         for (int row = 0; row < count; ++row)
             records.append(table.RecordAt(row));
-        TField *number = table.FieldByName(QStringLiteral("N"));
+        TField *number = table.FieldByName(ArchiveField::Number);
         for (qsizetype i = 0; i < records.size(); ++i) {
             if (!table.GoToRecord(records[i]))
                 throw AppError(QStringLiteral("Перенумерация прервана: строка %1 больше не видна.")

@@ -17,9 +17,10 @@ void ClearColumnColors(TDBGridPro &grid);
 
 // With the table open: both sort tags are dropped ("tab1", "tab2") and this grid's sort marks
 // cleared, the grid deletes its selected rows (the current row without a selection), a pending
-// cell edit is posted, the table is closed and opened again and TablesModified becomes false.
-// Nothing while the table is closed. The rows stay in the file marked deleted.
-void DeleteSelectedRows(TDBGridPro &grid, TDbf &table);
+// cell edit is posted, and the table is closed and opened again, so that every change is in the
+// file: true then. Nothing while the table is closed (false). The rows stay in the file marked
+// deleted.
+bool DeleteSelectedRows(TDBGridPro &grid, TDbf &table);
 
 // With the table open, the rows it presents get N = 1 … n in the order they are shown when the
 // command starts; then, open or not before, the table is closed and opened again. Sort marks and

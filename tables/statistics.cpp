@@ -1,5 +1,6 @@
 #include "tables/statistics.h"
 
+#include "archive/schema/archivefields.h"
 #include "platform/dbf/tdbf.h"
 
 #include <cmath>
@@ -15,30 +16,36 @@ double roundedMean(double sum, int count)
 }
 
 // Reads the rows through the table's cursor-free access, so the grids showing the table neither
-// move nor repaint while the figures are gathered; the cursor is set once, at the end.
+// move nor repaint while the figures are gathered.
+TableStatistics rowStatistics(const TDbf &table, const QList<int> &records)
+{
+    if (records.isEmpty())
+        return {};
+    const int fieldP = table.FieldByName(ArchiveField::Force)->Index();
+    const int fieldR = table.FieldByName(ArchiveField::Width)->Index();
+    auto number = [&](int recNo, int field) { return table.ValueAt(recNo, field).toDouble(); };
+    ValueRange p, r;
+    p.start(number(records.first(), fieldP));
+    r.start(number(records.first(), fieldR));
+    if (records.size() < 2)
+        return {p.min, p.min, p.min, r.min, r.min, r.min};
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        p.add(number(records.at(i), fieldP));
+        r.add(number(records.at(i), fieldR));
+    }
+    return statisticsOf(p, r, int(records.size()));
+}
+
 TableStatistics find_mma(TDbf &table)
 {
     if (!table.Active())
         return {};
-    const int fieldP = table.FieldByName(QStringLiteral("P"))->Index();
-    const int fieldR = table.FieldByName(QStringLiteral("R"))->Index();
-    auto number = [&](int recNo, int field) { return table.ValueAt(recNo, field).toDouble(); };
     const QList<int> rows = table.VisibleRecords();
-    if (rows.size() < 2) {
-        const int current = table.IsEmpty() ? 0 : table.RecNo();
-        const double p = current ? number(current, fieldP) : 0.0;
-        const double r = current ? number(current, fieldR) : 0.0;
-        return {p, p, p, r, r, r};
-    }
-    ValueRange p, r;
-    p.start(number(rows.first(), fieldP));
-    r.start(number(rows.first(), fieldR));
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        p.add(number(rows.at(i), fieldP));
-        r.add(number(rows.at(i), fieldR));
-    }
-    table.First();
-    return statisticsOf(p, r, int(rows.size()));
+    const TableStatistics figures = rowStatistics(table, rows);
+    // The cursor is set once, at the end; a single row is the current row already.
+    if (rows.size() >= 2)
+        table.First();
+    return figures;
 }
 
 QString generalNumber(double value, const QLocale &locale)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QLocale>
 #include <QString>
 
@@ -36,6 +37,10 @@ TableStatistics statisticsOf(const ValueRange &p, const ValueRange &r, int count
 
 // A mean rounded half up to one decimal: sum over count, over 0.1, plus 0.5, truncated, times 0.1.
 double roundedMean(double sum, int count);
+
+// Statistics over the records, visited in their order: with one record its values, with none 0.
+// The table's current row does not move.
+TableStatistics rowStatistics(const TDbf &table, const QList<int> &records);
 
 // Statistics over the rows the table presents under its current filter, visited in its current
 // order. With fewer than two rows the figures are the current row's values (0 without a row) and

@@ -1,8 +1,8 @@
 #include "app/logo/tform5.h"
 
 #include "app/main/mainimages.h"
+#include "app/state/programstate.h"
 #include "platform/guard/commandguard.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -3,13 +3,15 @@
 #include "app/about/tform6.h"
 #include "app/help/manual.h"
 #include "app/main/mainimages.h"
+#include "app/state/devicestate.h"
+#include "app/state/programstate.h"
+#include "archive/schema/archivefields.h"
 #include "archive/schema/archiveschema.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/dialogservice.h"
 #include "platform/guard/commandguard.h"
 #include "platform/registry/registrykey.h"
-#include "platform/shared/sharedstate.h"
 #include "tables/footers.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
@@ -31,13 +33,14 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
-const QString AdhesionFilter = QStringLiteral("NB_TYPE=0");
-const QString PullOffFilter = QStringLiteral("NB_TYPE=1");
+const QString AdhesionFilter = tabFilter(ArchiveTab::Adhesion);
+const QString PullOffFilter = tabFilter(ArchiveTab::PullOff);
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Dbf1(new TDbf(this))
 {
     Dbf1->SetFieldDefs(archiveFieldDefs());
+    setGuardCaption(ApplicationTitle);
     setWindowTitle(ApplicationTitle);
     setWindowIcon(programIcon());
     createTabs();
@@ -264,8 +267,8 @@ void TForm1::FormCreate()
     Dbf1->Close();
     ArchiveOpen = false;
 
-    DBGridPro1->SetBookmarkFields(QStringLiteral("P;R"));
-    DBGridPro2->SetBookmarkFields(QStringLiteral("P;R"));
+    DBGridPro1->SetBookmarkFields(ArchiveField::Force + QLatin1Char(';') + ArchiveField::Width);
+    DBGridPro2->SetBookmarkFields(ArchiveField::Force + QLatin1Char(';') + ArchiveField::Width);
     ClearGridSort(*DBGridPro1, *Dbf1, AdhesionSortTag);
     ClearGridSort(*DBGridPro2, *Dbf1, PullOffSortTag);
     disable_button();
@@ -393,12 +396,22 @@ void TForm1::N11Click()
 
 void TForm1::N23Click()
 {
-    AlignShownGrid(PageControl1->currentWidget() == TabSheet1 ? *DBGridPro1 : *DBGridPro2, *Dbf1);
+    AlignShownGrid(shownGrid(), *Dbf1);
 }
 
 TDBGridPro &TForm1::shownGrid() const
 {
-    return PageControl1->currentWidget() == TabSheet1 ? *DBGridPro1 : *DBGridPro2;
+    return shownTab() == ArchiveTab::Adhesion ? *DBGridPro1 : *DBGridPro2;
+}
+
+ArchiveTab TForm1::shownTab() const
+{
+    return PageControl1->currentWidget() == TabSheet1 ? ArchiveTab::Adhesion : ArchiveTab::PullOff;
+}
+
+TabRows TForm1::shownRows() const
+{
+    return shownTabRows(*Dbf1, shownTab(), DeviceTypeCode);
 }
 
 void TForm1::N17Click()
@@ -431,11 +444,12 @@ void TForm1::N33Click()
 
 void TForm1::N21Click()
 {
-    const bool deleting = Dbf1->Active();
-    if (deleting)
-        DeleteSelectedRows(shownGrid(), *Dbf1);
+    const bool deleted = DeleteSelectedRows(shownGrid(), *Dbf1);
+    // Deletions are in the file already; closing the archive has nothing to ask about them.
+    if (deleted)
+        TablesModified = false;
     m_tableStatistics = find_mma(*Dbf1);
-    if (deleting)
+    if (deleted)
         StatisticsFooters(shownGrid(), m_tableStatistics);
 }
 
@@ -443,7 +457,7 @@ void TForm1::Excel1Click()
 {
     if (!ArchiveOpen)
         return;
-    if (PageControl1->currentWidget() == TabSheet1)
+    if (shownTab() == ArchiveTab::Adhesion)
         exp2excel1();
     else
         exp2excel();
@@ -458,7 +472,6 @@ void TForm1::N37Click()
     // The table was closed and opened again; the footers show its figures anew.
     showTableStatistics();
 }
-
 
 void TForm1::N24Click()
 {
@@ -494,7 +507,7 @@ void TForm1::DBGridPro2AfterDelete()
 
 void TForm1::DBGridPro1InitEdit()
 {
-    GridEditStarted();
+    TablesModified = true;
 }
 
 void TForm1::DBGridPro1TitleStateChange(TgpColumn *column)
@@ -506,4 +519,3 @@ void TForm1::DBGridPro2TitleStateChange(TgpColumn *column)
 {
     SortByTitle(*DBGridPro2, *Dbf1, PullOffSortTag, column);
 }
-

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/tab/tabrows.h"
 #include "platform/dialogs/dialogservice.h"
 #include "tables/statistics.h"
 
@@ -18,7 +19,6 @@ class TDBGridPro;
 class TgpColumn;
 struct ImportOutcome;
 struct WorkbookTarget;
-enum class ExportTab;
 
 // The main window: tool bar, menus, the two result tabs and the pop-up menu of the grids. It owns
 // the archive table Dbf1 and the result grids for the whole run.
@@ -104,6 +104,11 @@ public:
     void DBGridPro1AfterDelete();
     void DBGridPro2AfterDelete();
 
+    ArchiveTab shownTab() const;
+    // The rows of the shown tab in the shown order, with the archive's device type code: what
+    // the report, export and chart commands of the tab use.
+    TabRows shownRows() const;
+
     TDbf *Dbf1;
     QToolBar *ToolBar1;
     QAction *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton6;
@@ -146,7 +151,7 @@ private:
     // The archive commands: enabled exactly while an archive is open.
     QList<QAction *> archiveCommands() const;
     // The export of a tab: the save dialog, the workbook and the completion message.
-    void exportTab(ExportTab tab);
+    void exportTab(ArchiveTab tab);
     // Asks for the workbook's file; nothing when the user cancelled.
     std::optional<WorkbookTarget> askWorkbookTarget();
     // The grid of the tab that is shown: DBGridPro1 for "Адгезия", DBGridPro2 for "Вырыв".

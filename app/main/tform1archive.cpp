@@ -4,6 +4,7 @@
 #include "app/main/tform1.h"
 
 #include "app/state/devicestate.h"
+#include "app/state/programstate.h"
 #include "archive/lifecycle/archivefile.h"
 #include "device/import/recordimport.h"
 #include "device/receive/receptionoutcome.h"
@@ -11,7 +12,6 @@
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/registry/registrykey.h"
-#include "platform/shared/sharedstate.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
 

@@ -26,7 +26,7 @@ void showChartWindow(TForm1 &form)
 
 void TForm1::N15Click()
 {
-    if (!Dbf1->Active() || PageControl1->currentWidget() != TabSheet2) {
+    if (!Dbf1->Active() || shownTab() != ArchiveTab::PullOff) {
         DialogService::instance().messageBox(
             QStringLiteral("График доступен для таблицы вырыва"), QStringLiteral("Ошибка"),
             DialogService::Icon::Information, DialogService::Buttons::Ok);
@@ -54,8 +54,8 @@ void TForm1::N39Click()
     }
     std::unique_ptr<Progress> progress = DialogService::instance().progress(
         ChartExportCaption, QStringLiteral("Подготовка графиков…"), Dbf1->RecordCount());
-    std::optional<ChartExportRows> rows =
-        readChartExportRows(*Dbf1, [&progress](int done) { return progress->step(done); });
+    std::optional<ChartExportRows> rows = readChartExportRows(
+        *Dbf1, shownRows(), [&progress](int done) { return progress->step(done); });
     progress.reset();
     Dbf1->Last();
     if (!rows)

@@ -4,9 +4,9 @@
 #include "app/main/tform1.h"
 
 #include "app/state/devicestate.h"
+#include "app/state/programstate.h"
 #include "export/workbookexport.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/shared/sharedstate.h"
 #include "platform/xls/tvtexlsworkbook.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
@@ -33,12 +33,12 @@ bool replaceConfirmed(const QString &path)
 
 void TForm1::exp2excel()
 {
-    exportTab(ExportTab::PullOff);
+    exportTab(ArchiveTab::PullOff);
 }
 
 void TForm1::exp2excel1()
 {
-    exportTab(ExportTab::Adhesion);
+    exportTab(ArchiveTab::Adhesion);
 }
 
 std::optional<WorkbookTarget> TForm1::askWorkbookTarget()
@@ -61,7 +61,7 @@ std::optional<WorkbookTarget> TForm1::askWorkbookTarget()
     return target;
 }
 
-void TForm1::exportTab(ExportTab tab)
+void TForm1::exportTab(ArchiveTab tab)
 {
     if (!Dbf1->Active())
         return;
@@ -75,8 +75,10 @@ void TForm1::exportTab(ExportTab tab)
         ClearGridSort(*DBGridPro1, *Dbf1, AdhesionSortTag);
         ClearGridSort(*DBGridPro2, *Dbf1, PullOffSortTag);
     }
+    // The rows in the order the cleared sort left.
+    const TabRows rows = shownTabRows(*Dbf1, tab, DeviceTypeCode);
     TvteXLSWorkbook book;
-    buildExportWorkbook(*Dbf1, tab, DeviceTypeCode, book);
+    buildExportWorkbook(*Dbf1, rows, book);
     // The table is left where a walk over the exported rows ends: on the last one, at its end.
     if (writesRows && !Dbf1->IsEmpty())
         Dbf1->Last();

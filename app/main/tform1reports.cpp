@@ -5,38 +5,27 @@
 
 #include "app/main/tform1.h"
 
-#include "app/state/devicestate.h"
+#include "app/state/programstate.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/reportpreview/reportpreview.h"
 #include "platform/reportpreview/reportprinting.h"
-#include "platform/shared/sharedstate.h"
 #include "reports/tablereports.h"
 
-#include <QTabWidget>
-
 namespace {
-
-std::optional<TableReport> chosenReport(const TForm1 &form, ReportCommand command)
-{
-    if (!ArchiveOpen || !form.Dbf1->Active())
-        return std::nullopt;
-    const ReportTab tab = form.PageControl1->currentWidget() == form.TabSheet2
-                              ? ReportTab::PullOff
-                              : ReportTab::Adhesion;
-    return chooseTableReport(command, tab, DeviceTypeCode);
-}
 
 // The command's report prepared from the rows shown; nothing when it has none to print or the
 // user cancelled the preparation.
 std::optional<report::PreparedReport> preparedReport(const TForm1 &form, ReportCommand command)
 {
-    const std::optional<TableReport> which = chosenReport(form, command);
+    if (!ArchiveOpen || !form.Dbf1->Active())
+        return std::nullopt;
+    const TabRows rows = form.shownRows();
+    const std::optional<TableReport> which = chooseTableReport(command, rows.tab, rows.deviceType);
     if (!which)
         return std::nullopt;
     const std::unique_ptr<Progress> progress = DialogService::instance().progress(
-        QStringLiteral("Подготовка отчёта"), QStringLiteral("Подготовка страниц…"),
-        form.Dbf1->RecordCount());
-    return prepareTableReport(*form.Dbf1, *which,
+        QStringLiteral("Подготовка отчёта"), QStringLiteral("Подготовка страниц…"), rows.count());
+    return prepareTableReport(*form.Dbf1, rows, *which,
                               [&progress](int done) { return progress->step(done); });
 }
 

@@ -4,8 +4,8 @@
 #include "app/logo/tform5.h"
 #include "app/main/mainimages.h"
 #include "app/main/tform1.h"
-#include "charts/tform8.h"
 #include "app/start/translation.h"
+#include "charts/tform8.h"
 #include "device/receive/tform2.h"
 #include "platform/guard/commandguard.h"
 

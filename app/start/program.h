@@ -1,8 +1,8 @@
 #pragma once
 
 // Program start: the windows are created once, in the order main window, reception dialog,
-// splash, about box, chart window, and live until the program ends; the splash is shown for about three
-// seconds and destroyed.
+// splash, about box, chart window, and live until the program ends; the splash is shown for about
+// three seconds and destroyed.
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "archive/lifecycle/archivefile.h"
 
+#include "archive/schema/archivefields.h"
 #include "archive/schema/archiveschema.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/apperror.h"
@@ -44,7 +45,7 @@ quint8 firstRowDeviceType(TDbf &table)
     table.First();
     if (table.IsEmpty())
         return 0;
-    const qint32 code = table.FieldByName(QStringLiteral("DEV_TYPE"))->AsInteger();
+    const qint32 code = table.FieldByName(ArchiveField::DeviceType)->AsInteger();
     if (code < 0 || code > 255)
         throw AppError(
             QStringLiteral("Код типа прибора %1 в первой строке архива вне пределов 0…255")

@@ -1,28 +1,30 @@
 #include "archive/schema/archiveschema.h"
 
+#include "archive/schema/archivefields.h"
+
 namespace {
 
 QList<TFieldDef> buildDefs()
 {
     using T = TFieldType;
     QList<TFieldDef> defs = {
-        {QStringLiteral("N"), T::ftInteger, 0, {}},
-        {QStringLiteral("DATE"), T::ftString, 10, {}},
-        {QStringLiteral("TIME"), T::ftString, 8, {}},
-        {QStringLiteral("DEV_TYPE"), T::ftSmallint, 0, {}},
-        {QStringLiteral("SERIAL"), T::ftInteger, 0, {}},
-        {QStringLiteral("NB_TYPE"), T::ftSmallint, 0, {}},
-        {QStringLiteral("P"), T::ftFloat, 0, {}},
-        {QStringLiteral("R"), T::ftFloat, 0, {}},
-        {QStringLiteral("ZAV"), T::ftString, 8, {}},
-        {QStringLiteral("TYPE"), T::ftString, 15, {}},
-        {QStringLiteral("COMMENT"), T::ftString, 100, {}},
-        {QStringLiteral("T"), T::ftFloat, 0, {}},
+        {ArchiveField::Number, T::ftInteger, 0, {}},
+        {ArchiveField::Date, T::ftString, 10, {}},
+        {ArchiveField::Time, T::ftString, 8, {}},
+        {ArchiveField::DeviceType, T::ftSmallint, 0, {}},
+        {ArchiveField::Serial, T::ftInteger, 0, {}},
+        {ArchiveField::Kind, T::ftSmallint, 0, {}},
+        {ArchiveField::Force, T::ftFloat, 0, {}},
+        {ArchiveField::Width, T::ftFloat, 0, {}},
+        {ArchiveField::Zav, T::ftString, 8, {}},
+        {ArchiveField::SampleType, T::ftString, 15, {}},
+        {ArchiveField::Comment, T::ftString, 100, {}},
+        {ArchiveField::T, T::ftFloat, 0, {}},
     };
     for (int n = 1; n <= 100; ++n) {
         const QString format = n <= 10 ? QStringLiteral("0.0") : QString();
-        TFieldDef p{archiveReadingField(QLatin1Char('P'), n), T::ftFloat, 0, format};
-        TFieldDef d{archiveReadingField(QLatin1Char('D'), n), T::ftFloat, 0, format};
+        TFieldDef p{ArchiveField::force(n), T::ftFloat, 0, format};
+        TFieldDef d{ArchiveField::displacement(n), T::ftFloat, 0, format};
         if (n == 26 || n == 81)
             defs << d << p; // the order existing archives have
         else
@@ -39,7 +41,12 @@ const QList<TFieldDef> &archiveFieldDefs()
     return defs;
 }
 
-QString archiveReadingField(QChar letter, int n)
+QString ArchiveField::force(int n)
 {
-    return QString(letter) + QString::number(n);
+    return QLatin1Char('P') + QString::number(n);
+}
+
+QString ArchiveField::displacement(int n)
+{
+    return QLatin1Char('D') + QString::number(n);
 }

@@ -14,6 +14,3 @@ inline constexpr int kArchiveRecordLength = 3822;
 // P1, D1 … P100, D100 with D26 before P26 and D81 before P81, as the archives already written
 // carry them. P1 … P10 and D1 … D10 show with the format "0.0".
 const QList<TFieldDef> &archiveFieldDefs();
-
-// Name of the reading field: "P" or "D" followed by n.
-QString archiveReadingField(QChar letter, int n);

@@ -17,7 +17,7 @@
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/registry/registrykey.h"
-#include "platform/report/pdfoutput.h"
+#include "platform/report/pageoutput.h"
 #include "platform/shared/apperror.h"
 
 #include <QApplication>
@@ -43,22 +43,22 @@ const QString PeerProgram = QStringLiteral("/usr/bin/python3");
 const QString PeerScript = QStringLiteral(LK7_BENCH_CHARTS_DIR "/peer_charts.py");
 
 // The chart export as the command runs it, without its progress and preview; seconds.
-double exportOnce(const TDbf &table, const QString &output)
+double exportOnce(const TDbf &table, const TabRows &tabRows, const QString &output)
 {
     QElapsedTimer clock;
     clock.start();
-    std::optional<ChartExportRows> rows = readChartExportRows(table);
+    std::optional<ChartExportRows> rows = readChartExportRows(table, tabRows);
     const report::PreparedReport pages =
         chartExportPages(std::make_shared<const ChartExportRows>(std::move(*rows)), ChartPaper{});
-    report::writePdf(pages, output);
+    report::writePages(pages, report::PageFormat::Pdf, output);
     return double(clock.nsecsElapsed()) * 1e-9;
 }
 
 // The peer's input: every row's chart title, its points (seconds of the instrument's clock,
 // newtons) and the end of its time axis, read as the chart export reads them.
-bool writePeerRows(const TDbf &table, const QString &path)
+bool writePeerRows(const TDbf &table, const TabRows &tabRows, const QString &path)
 {
-    const std::optional<ChartExportRows> rows = readChartExportRows(table);
+    const std::optional<ChartExportRows> rows = readChartExportRows(table, tabRows);
     QJsonArray pages;
     for (const ForceCurve &curve : rows->curves) {
         QJsonArray times, forces;
@@ -169,16 +169,16 @@ int main(int argc, char **argv)
     try {
         const QString archive = writeBenchArchive(dir, QStringLiteral("bench_charts.db"), rows, 1);
         TDbf table;
-        openArchiveFile(table, archive);
-        table.SetFilter(QStringLiteral("NB_TYPE=1"));
+        const TabRows tabRows = openBenchTab(table, archive, ArchiveTab::PullOff);
         const QString peerRows = QDir(dir).filePath(QStringLiteral("bench_charts.json"));
         peerSkipped = !peerAvailable();
-        if (!peerSkipped && !writePeerRows(table, peerRows)) {
+        if (!peerSkipped && !writePeerRows(table, tabRows, peerRows)) {
             std::fprintf(stderr, "bench_charts: the peer's rows could not be written\n");
             return 1;
         }
         for (int run = 0; run < runs; ++run)
-            ours.append(exportOnce(table, QDir(dir).filePath(QStringLiteral("charts.pdf"))));
+            ours.append(
+                exportOnce(table, tabRows, QDir(dir).filePath(QStringLiteral("charts.pdf"))));
         if (!peerSkipped) {
             const std::optional<QList<double>> seconds = childMedians(
                 PeerProgram, {PeerScript, peerRows, QDir(dir).filePath(QStringLiteral("peer.pdf"))},

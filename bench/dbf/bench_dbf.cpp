@@ -8,7 +8,9 @@
 // The measurements run in a fresh child process, so that its memory figures start from an
 // empty process rather than from the one that wrote the file.
 
+#include "archive/schema/archivefields.h"
 #include "archive/schema/archiveschema.h"
+#include "archive/tab/archivetab.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,12 +63,12 @@ void build(const QString &dir)
         t.FieldByName("TIME")->SetAsString(
             QStringLiteral("12:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')));
         t.FieldByName("DEV_TYPE")->SetAsInteger(80);
-        t.FieldByName("NB_TYPE")->SetAsInteger(pullOff ? 1 : 0);
+        t.FieldByName(ArchiveField::Kind)->SetAsInteger(pullOff ? 1 : 0);
         t.FieldByName("P")->SetAsFloat(qint64(i) * 7919 % 100000 / 100.0);
         t.FieldByName("R")->SetAsFloat(qint64(i) * 104729 % 5000 / 1000.0);
         if (pullOff) {
             for (int n = 1; n <= 60; ++n)
-                t.FieldByName(archiveReadingField('P', n))->SetAsFloat((i + n) % 977 / 10.0);
+                t.FieldByName(ArchiveField::force(n))->SetAsFloat((i + n) % 977 / 10.0);
             t.FieldByName("P100")->SetAsFloat(i % 300 / 3.0);
             t.FieldByName("D100")->SetAsFloat(0.01);
         } else {
@@ -101,10 +103,10 @@ int measure(const QString &dir)
     t.Open();
     const int all = t.ExactRecordCount();
     const double openAll = seconds(timer);
-    t.SetFilter(QStringLiteral("NB_TYPE=0"));
+    t.SetFilter(tabFilter(ArchiveTab::Adhesion));
     const int adhesion = t.ExactRecordCount();
     const double count0 = seconds(timer);
-    t.SetFilter(QStringLiteral("NB_TYPE=1"));
+    t.SetFilter(tabFilter(ArchiveTab::PullOff));
     const int pullOff = t.ExactRecordCount();
     const double count1 = seconds(timer);
     t.SetFilter(QString());

@@ -71,7 +71,7 @@ int main(int argc, char **argv)
 
     timer.restart();
     table.Open();
-    table.SetFilter(adhesion ? "NB_TYPE=0" : "NB_TYPE=1");
+    table.SetFilter(tabFilter(adhesion ? ArchiveTab::Adhesion : ArchiveTab::PullOff));
     table.Refresh();
     grid.SetDataSet(&table);
     ApplyForceCaptions(grid);

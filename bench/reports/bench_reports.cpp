@@ -11,7 +11,7 @@
 #include "bench/support/bencharchive.h"
 #include "bench/support/benchfigures.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/report/pdfoutput.h"
+#include "platform/report/pageoutput.h"
 #include "platform/report/valueformat.h"
 #include "platform/shared/apperror.h"
 #include "reports/tablereportrows.h"
@@ -90,8 +90,7 @@ print(time.perf_counter() - start, int(peak) / 1024)
 bool writePeerRows(const QString &archive, const QString &path)
 {
     TDbf table;
-    openArchiveFile(table, archive);
-    table.SetFilter(QStringLiteral("NB_TYPE=1"));
+    const TabRows shown = openBenchTab(table, archive, ArchiveTab::PullOff);
     const report::Template &tmpl = tableReportTemplate(TableReport::FrReport2);
     QJsonArray columns;
     for (qsizetype i = 0; i < tmpl.data.cells.size(); ++i) {
@@ -99,7 +98,7 @@ bool writePeerRows(const QString &archive, const QString &path)
         columns.append(QJsonArray{tmpl.pageHeader->cells[i].text.trimmed(), data.rect.left(),
                                   data.rect.width(), bool(data.alignment & Qt::AlignHCenter)});
     }
-    const TableReportRows rows(table);
+    const TableReportRows rows(table, shown.records);
     QJsonArray texts;
     for (int r = 0; r < rows.rowCount(); ++r) {
         QJsonArray row;
@@ -118,12 +117,11 @@ int reportOnce(const QString &archive, const QString &output)
 {
     try {
         TDbf table;
-        openArchiveFile(table, archive);
-        table.SetFilter(QStringLiteral("NB_TYPE=1"));
+        const TabRows rows = openBenchTab(table, archive, ArchiveTab::PullOff);
         QElapsedTimer clock;
         clock.start();
         const std::optional<report::PreparedReport> prepared =
-            prepareTableReport(table, TableReport::FrReport2);
+            prepareTableReport(table, rows, TableReport::FrReport2);
         const double pagination = double(clock.nsecsElapsed()) * 1e-9;
         QImage screen(1123, 794, QImage::Format_RGB32); // the page at 96 dpi
         screen.fill(Qt::white);
@@ -131,7 +129,7 @@ int reportOnce(const QString &archive, const QString &output)
         prepared->drawPage(painter, QRectF(screen.rect()), 0);
         painter.end();
         const double firstPage = double(clock.nsecsElapsed()) * 1e-9;
-        report::writePdf(*prepared, output);
+        report::writePages(*prepared, report::PageFormat::Pdf, output);
         const double pdf = double(clock.nsecsElapsed()) * 1e-9;
         std::printf("%.4f %.4f %.4f %.1f\n", pagination, firstPage, pdf, peakResidentMb());
     } catch (const AppError &error) {

@@ -45,10 +45,8 @@ print(time.perf_counter() - start, int(peak) / 1024)
 bool writePeerRows(const QString &archive, const QString &path)
 {
     TDbf table;
-    const quint8 deviceType = openArchiveFile(table, archive);
-    table.SetFilter(QStringLiteral("NB_TYPE=1"));
     TvteXLSWorkbook book;
-    buildExportWorkbook(table, ExportTab::PullOff, deviceType, book);
+    buildExportWorkbook(table, openBenchTab(table, archive, ArchiveTab::PullOff), book);
     const TvteXLSWorksheet &sheet = *book.Sheets(0);
     QJsonArray rows;
     for (int r = 0; r < sheet.RowCount(); ++r) {
@@ -75,9 +73,8 @@ int exportOnce(const QString &archive, const QString &output)
     clock.start();
     try {
         TDbf table;
-        const quint8 deviceType = openArchiveFile(table, archive);
-        table.SetFilter(QStringLiteral("NB_TYPE=1"));
-        exportWorkbook(table, ExportTab::PullOff, deviceType, output, *workbookFormatOf(output));
+        const TabRows rows = openBenchTab(table, archive, ArchiveTab::PullOff);
+        exportWorkbook(table, rows, output, *workbookFormatOf(output));
     } catch (const AppError &error) {
         std::fprintf(stderr, "bench_xls: %s\n", error.what());
         return 1;

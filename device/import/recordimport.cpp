@@ -1,5 +1,7 @@
 #include "device/import/recordimport.h"
 
+#include "archive/schema/archivefields.h"
+#include "archive/tab/archivetab.h"
 #include "device/image/deviceimage.h"
 #include "platform/dbf/tdbf.h"
 
@@ -31,18 +33,17 @@ double scaled(const QByteArray &image, int offset)
 struct RowFields
 {
     explicit RowFields(TDbf &table)
-        : number(table.FieldByName(QStringLiteral("N"))),
-          kind(table.FieldByName(QStringLiteral("NB_TYPE"))),
-          time(table.FieldByName(QStringLiteral("TIME"))),
-          date(table.FieldByName(QStringLiteral("DATE"))),
-          deviceType(table.FieldByName(QStringLiteral("DEV_TYPE"))),
-          force(table.FieldByName(QStringLiteral("P"))),
-          width(table.FieldByName(QStringLiteral("R"))),
-          adhesion(table.FieldByName(QStringLiteral("P100"))),
-          interval(table.FieldByName(QStringLiteral("D100")))
+        : number(table.FieldByName(ArchiveField::Number)),
+          kind(table.FieldByName(ArchiveField::Kind)), time(table.FieldByName(ArchiveField::Time)),
+          date(table.FieldByName(ArchiveField::Date)),
+          deviceType(table.FieldByName(ArchiveField::DeviceType)),
+          force(table.FieldByName(ArchiveField::Force)),
+          width(table.FieldByName(ArchiveField::Width)),
+          adhesion(table.FieldByName(ArchiveField::Adhesion)),
+          interval(table.FieldByName(ArchiveField::Interval))
     {
         for (int n = 1; n <= DeviceRecord::ForceCount; ++n)
-            forces[size_t(n - 1)] = table.FieldByName(QStringLiteral("P%1").arg(n));
+            forces[size_t(n - 1)] = table.FieldByName(ArchiveField::force(n));
     }
     TField *number, *kind, *time, *date, *deviceType, *force, *width, *adhesion, *interval;
     std::array<TField *, DeviceRecord::ForceCount> forces{};
@@ -55,7 +56,7 @@ void writeRow(TDbf &table, const RowFields &fields, const DeviceMemory &memory, 
     const int o = deviceRecordOffset(record);
     table.Append();
     fields.number->SetAsInteger(number);
-    fields.kind->SetAsInteger(1);
+    fields.kind->SetAsInteger(tabKind(ArchiveTab::PullOff));
     fields.time->SetAsString(imageTimeText(image, o + DeviceRecord::Time));
     fields.date->SetAsString(imageDateText(image, o + DeviceRecord::Date));
     fields.deviceType->SetAsInteger(memory.typeCode);
@@ -78,8 +79,8 @@ void writeRow(TDbf &table, const RowFields &fields, const DeviceMemory &memory, 
 std::optional<qint64> latestMoment(TDbf &table)
 {
     std::optional<qint64> latest;
-    TField *date = table.FieldByName(QStringLiteral("DATE"));
-    TField *time = table.FieldByName(QStringLiteral("TIME"));
+    TField *date = table.FieldByName(ArchiveField::Date);
+    TField *time = table.FieldByName(ArchiveField::Time);
     for (table.First(); !table.Eof(); table.Next()) {
         const std::optional<qint64> moment = archiveMoment(date->AsString(), time->AsString());
         if (moment && (!latest || *moment > *latest))
@@ -123,7 +124,7 @@ ImportOutcome importDeviceRecords(TDbf &table, const DeviceMemory &memory, bool 
     ImportOutcome outcome;
     if (memory.typeCode != PullOffTesterCode)
         return outcome;
-    table.SetFilter(QStringLiteral("NB_TYPE=1"));
+    table.SetFilter(tabFilter(ArchiveTab::PullOff));
     table.Refresh();
     table.Last();
     outcome.announced = imageRecordCount(memory.image);

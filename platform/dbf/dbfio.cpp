@@ -1,6 +1,8 @@
 #include "platform/dbf/dbfio.h"
 
 #include "platform/dbf/dbferror.h"
+#include "platform/files/pendingfile.h"
+#include "platform/shared/systemerror.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,7 +82,7 @@ public:
     }
 
     bool writable() const override { return m_writable; }
-    QString errorString() const override { return dbfErrnoText(m_errno); }
+    QString errorString() const override { return systemErrorText(m_errno); }
 
 private:
     int m_fd;
@@ -104,31 +106,6 @@ bool lockWholeFile(int fd, bool writable)
 
 } // namespace
 
-QString dbfErrnoText(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("нет места на диске");
-    case EDQUOT:
-        return QStringLiteral("превышена квота диска");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет доступа");
-    case EROFS:
-        return QStringLiteral("файл открыт только для чтения");
-    case ENOENT:
-        return QStringLiteral("файл не найден");
-    case EIO:
-        return QStringLiteral("ошибка ввода-вывода");
-    case EISDIR:
-        return QStringLiteral("это папка, а не файл");
-    default:
-        return QStringLiteral("системная ошибка %1 (%2)")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
 std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
 {
     const QByteArray native = QFile::encodeName(QDir::toNativeSeparators(path));
@@ -149,7 +126,7 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
                            QStringLiteral("Файл «%1» не найден").arg(shown));
         throw DbfError(
             DbfError::Code::InputOutput,
-            QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, dbfErrnoText(e)));
+            QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, systemErrorText(e)));
     }
     struct stat st;
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -165,7 +142,7 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
                            QStringLiteral("Файл «%1» занят другой программой").arg(shown));
         throw DbfError(
             DbfError::Code::InputOutput,
-            QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, dbfErrnoText(e)));
+            QStringLiteral("Не удалось открыть файл «%1»: %2").arg(shown, systemErrorText(e)));
     }
     auto io = std::make_unique<PosixDbfIo>(fd, writable);
     if (mode == DbfOpenMode::Create && !io->truncate(0))
@@ -175,44 +152,15 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
     return io;
 }
 
-namespace {
-
-// The rename that refuses an existing target; file systems without it get a hard link, which
-// refuses one as well.
-int renameNoReplace(const char *from, const char *to)
+void dbfPlaceFile(PendingFile &temporary, const QString &to, bool replace)
 {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    if (::link(from, to) != 0)
-        return -1;
-    ::unlink(from);
-    return 0;
-}
-
-} // namespace
-
-void dbfPlaceFile(const QString &from, const QString &to, bool replace)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    const int done = replace ? ::rename(source.constData(), target.constData())
-                             : renameNoReplace(source.constData(), target.constData());
-    if (done != 0) {
-        const int e = errno;
+    if (const int e = temporary.place(to, replace)) {
         const QString shown = QDir::toNativeSeparators(to);
         if (e == EEXIST)
             throw DbfError(DbfError::Code::InputOutput,
                            QStringLiteral("Файл «%1» уже существует").arg(shown));
         throw DbfError(
             DbfError::Code::InputOutput,
-            QStringLiteral("Не удалось создать файл «%1»: %2").arg(shown, dbfErrnoText(e)));
-    }
-    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd); // the new name survives a power cut
-        ::close(fd);
+            QStringLiteral("Не удалось создать файл «%1»: %2").arg(shown, systemErrorText(e)));
     }
 }

@@ -4,6 +4,8 @@
 // that tests can put a short write or a full disk under it.
 
 #include <QString>
+
+class PendingFile;
 #include <functional>
 #include <memory>
 
@@ -36,7 +38,4 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode);
 
 // Renames a complete file into place and makes the rename durable. Without replace an existing
 // target is refused (the check and the rename are one step). Throws AppError.
-void dbfPlaceFile(const QString &from, const QString &to, bool replace);
-
-// Russian text for an errno value, for messages the user sees.
-QString dbfErrnoText(int error);
+void dbfPlaceFile(PendingFile &temporary, const QString &to, bool replace);

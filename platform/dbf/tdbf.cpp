@@ -6,6 +6,7 @@
 #include "platform/dbf/dbferror.h"
 #include "platform/dbf/dbfvalue.h"
 #include "platform/dbf/tdbfimpl.h"
+#include "platform/files/pendingfile.h"
 #include "platform/shared/apperror.h"
 
 #include <QDir>
@@ -303,12 +304,8 @@ void TDbf::Impl::create(bool replace)
     std::unique_ptr<DbfIo> replaced;
     if (replace && QFileInfo::exists(path()))
         replaced = ioFactory(path(), DbfOpenMode::Existing);
-    const QString temporary =
-        QDir(directory.isEmpty() ? QStringLiteral(".") : directory)
-            .filePath(QStringLiteral(".%1.%2.tmp")
-                          .arg(tableName)
-                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    io = ioFactory(temporary, DbfOpenMode::Create);
+    PendingFile temporary(path());
+    io = ioFactory(temporary.path(), DbfOpenMode::Create);
     try {
         writeAll(0, dbfHeaderBytes(fresh, 0, QDate::currentDate()) + kDbfEof);
         if (!io->sync())
@@ -319,7 +316,6 @@ void TDbf::Impl::create(bool replace)
         dbfPlaceFile(temporary, path(), replace);
     } catch (...) {
         io.reset();
-        QFile::remove(temporary);
         throw;
     }
     QFile::remove(indexFilePath()); // a new table starts without an index file

@@ -2,15 +2,27 @@
 
 #include "platform/dialogs/dialogservice.h"
 #include "platform/shared/apperror.h"
-#include "platform/shared/sharedstate.h"
 
 namespace {
+
+QString &guardCaption()
+{
+    static QString caption;
+    return caption;
+}
+
 void report(const QString &text)
 {
-    DialogService::instance().messageBox(text, ApplicationTitle, DialogService::Icon::Error,
+    DialogService::instance().messageBox(text, guardCaption(), DialogService::Icon::Error,
                                          DialogService::Buttons::Ok);
 }
+
 } // namespace
+
+void setGuardCaption(const QString &caption)
+{
+    guardCaption() = caption;
+}
 
 bool runGuarded(const std::function<void()> &handler)
 {

@@ -1,6 +1,5 @@
 #include "platform/report/rtfoutput.h"
 
-#include "platform/report/outputfile.h"
 #include "platform/report/pageimage.h"
 
 #include <QBuffer>
@@ -58,20 +57,17 @@ QByteArray picture(const QImage &image, const QSizeF &paper)
 
 } // namespace
 
-bool writeRtf(const PreparedReport &report, const QString &path, const StepFunction &step)
+bool renderRtf(const PreparedReport &report, QIODevice &device, const StepFunction &step)
 {
-    QSaveFile file(path);
-    openOutput(file);
-    file.write(documentHeader(report.tmpl));
+    device.write(documentHeader(report.tmpl));
     for (int page = 0; page < report.pageCount(); ++page) {
         if (page > 0)
-            file.write("\\page\n");
-        file.write(picture(pageImage(report, page, PictureDpi), report.tmpl.paperSize()));
+            device.write("\\page\n");
+        device.write(picture(pageImage(report, page, PictureDpi), report.tmpl.paperSize()));
         if (step && !step(page + 1))
-            return false; // the unfinished file is discarded with it
+            return false;
     }
-    file.write("}\n");
-    commitOutput(file);
+    device.write("}\n");
     return true;
 }
 

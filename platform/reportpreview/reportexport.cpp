@@ -1,20 +1,17 @@
 #include "platform/reportpreview/reportexport.h"
 
 #include "platform/dialogs/dialogservice.h"
-#include "platform/report/jpegoutput.h"
-#include "platform/report/pdfoutput.h"
-#include "platform/report/rtfoutput.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-DialogService::FileRequest exportRequest(ExportFormat format)
+DialogService::FileRequest exportRequest(report::PageFormat format)
 {
     DialogService::FileRequest request;
     switch (format) {
-    case ExportFormat::Pdf:
+    case report::PageFormat::Pdf:
         request = {QStringLiteral("Экспорт в PDF"),
                    QStringLiteral("Файл PDF (*.pdf)"),
                    {},
@@ -22,7 +19,7 @@ DialogService::FileRequest exportRequest(ExportFormat format)
                    QStringLiteral("pdf"),
                    true};
         break;
-    case ExportFormat::Rtf:
+    case report::PageFormat::Rtf:
         request = {QStringLiteral("Экспорт в RTF"),
                    QStringLiteral("Документ RTF (*.rtf)"),
                    {},
@@ -30,12 +27,20 @@ DialogService::FileRequest exportRequest(ExportFormat format)
                    QStringLiteral("rtf"),
                    true};
         break;
-    case ExportFormat::Jpeg:
+    case report::PageFormat::Jpeg:
         request = {QStringLiteral("Экспорт в JPEG"),
                    QStringLiteral("Рисунок JPEG (*.jpg)"),
                    {},
                    {},
                    QStringLiteral("jpg"),
+                   true};
+        break;
+    case report::PageFormat::Png:
+        request = {QStringLiteral("Экспорт в PNG"),
+                   QStringLiteral("Рисунок PNG (*.png)"),
+                   {},
+                   {},
+                   QStringLiteral("png"),
                    true};
         break;
     }
@@ -53,32 +58,24 @@ bool replaceConfirmed(const QString &path)
 
 } // namespace
 
-std::optional<QString> askExportPath(ExportFormat format, int pageCount)
+std::optional<QString> askExportPath(report::PageFormat format, int pageCount)
 {
     const std::optional<QString> path = DialogService::instance().saveFile(exportRequest(format));
     if (!path || path->isEmpty())
         return std::nullopt;
-    if (format == ExportFormat::Jpeg) {
-        for (const QString &page : report::jpegPagePaths(*path, pageCount)) {
-            if (QFileInfo::exists(page))
-                return replaceConfirmed(page) ? path : std::nullopt;
-        }
+    // The dialog asked about the chosen name; the page files of a picture format are others.
+    for (const QString &page : report::pageOutputPaths(format, *path, pageCount)) {
+        if (page != *path && QFileInfo::exists(page))
+            return replaceConfirmed(page) ? path : std::nullopt;
     }
     return path;
 }
 
-bool exportReport(const report::PreparedReport &report, ExportFormat format, const QString &path)
+bool exportReport(const report::PreparedReport &report, report::PageFormat format,
+                  const QString &path)
 {
     const std::unique_ptr<Progress> progress = DialogService::instance().progress(
         QStringLiteral("Экспорт"), QStringLiteral("Запись страниц…"), report.pageCount());
     const report::StepFunction step = [&progress](int done) { return progress->step(done); };
-    switch (format) {
-    case ExportFormat::Pdf:
-        return report::writePdf(report, path, step);
-    case ExportFormat::Rtf:
-        return report::writeRtf(report, path, step);
-    case ExportFormat::Jpeg:
-        return report::writeJpegPages(report, path, step);
-    }
-    return false;
+    return report::writePages(report, format, path, step);
 }

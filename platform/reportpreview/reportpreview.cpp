@@ -72,12 +72,12 @@ void ReportPreview::createToolBar(Exports exports)
     PageSetup =
         command(QStringLiteral("Параметры страницы…"), QKeySequence(), [this] { pageSetup(); });
     PageSetup->setVisible(false);
-    ExportPdf =
-        command(QStringLiteral("PDF…"), QKeySequence(), [this] { exportAs(ExportFormat::Pdf); });
-    ExportRtf =
-        command(QStringLiteral("RTF…"), QKeySequence(), [this] { exportAs(ExportFormat::Rtf); });
-    ExportJpeg =
-        command(QStringLiteral("JPEG…"), QKeySequence(), [this] { exportAs(ExportFormat::Jpeg); });
+    ExportPdf = command(QStringLiteral("PDF…"), QKeySequence(),
+                        [this] { exportAs(report::PageFormat::Pdf); });
+    ExportRtf = command(QStringLiteral("RTF…"), QKeySequence(),
+                        [this] { exportAs(report::PageFormat::Rtf); });
+    ExportJpeg = command(QStringLiteral("JPEG…"), QKeySequence(),
+                         [this] { exportAs(report::PageFormat::Jpeg); });
     Help = command(QStringLiteral("Справка"), QKeySequence::HelpContents, [] {
         DialogService::instance().messageBox(helpText(), QStringLiteral("Справка"),
                                              DialogService::Icon::Information,
@@ -204,7 +204,7 @@ void ReportPreview::print()
     printReport(m_report, currentPage());
 }
 
-void ReportPreview::exportAs(ExportFormat format)
+void ReportPreview::exportAs(report::PageFormat format)
 {
     if (const std::optional<QString> path = askExportPath(format, pageCount()))
         exportReport(m_report, format, *path);

@@ -42,7 +42,7 @@ public:
     void showPage(int page);
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
-    void exportAs(ExportFormat format);
+    void exportAs(report::PageFormat format);
     void print();
 
     // What the help button shows: the preview's keys and buttons.

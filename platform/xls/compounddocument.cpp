@@ -1,7 +1,6 @@
 #include "platform/xls/compounddocument.h"
 
-#include "platform/shared/apperror.h"
-#include "platform/xls/replacingfile.h"
+#include "platform/files/filewriteerror.h"
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-stdio.h>
@@ -31,7 +30,7 @@ CompoundDocument::CompoundDocument(std::FILE *file, const QString &path, const c
     if (m_document)
         m_stream = gsf_outfile_new_child(m_document, streamName, FALSE);
     if (!m_stream)
-        throw AppError(writeFailureText(path, EIO));
+        throwFileWriteError(FileWriteError::Code::Write, path, EIO);
 }
 
 CompoundDocument::~CompoundDocument()
@@ -46,29 +45,29 @@ CompoundDocument::~CompoundDocument()
         g_object_unref(m_sink);
 }
 
-void CompoundDocument::fail(GsfOutput *output)
+// libgsf's own message is in English; the system's error number of the failed write is what the
+// operator is told.
+void CompoundDocument::fail()
 {
-    const GError *error = gsf_output_error(output);
-    if (!error)
-        error = gsf_output_error(m_sink);
-    throw AppError(QStringLiteral("Ошибка записи файла %1: %2")
-                       .arg(m_path, error ? QString::fromUtf8(error->message)
-                                          : QStringLiteral("ошибка ввода-вывода")));
+    const int error = errno;
+    throwFileWriteError(FileWriteError::Code::Write, m_path, error ? error : EIO);
 }
 
 void CompoundDocument::write(const char *data, qsizetype size)
 {
+    errno = 0;
     if (!gsf_output_write(m_stream, gsize(size), reinterpret_cast<const guint8 *>(data)))
-        fail(m_stream);
+        fail();
 }
 
 void CompoundDocument::close()
 {
+    errno = 0;
     if (!gsf_output_close(m_stream))
-        fail(m_stream);
+        fail();
     // Closing the document also closes the file output under it.
     if (!gsf_output_close(GSF_OUTPUT(m_document)))
-        fail(GSF_OUTPUT(m_document));
+        fail();
     if (!gsf_output_is_closed(m_sink) && !gsf_output_close(m_sink))
-        fail(m_sink);
+        fail();
 }

@@ -14,19 +14,19 @@ class CompoundDocument
 {
 public:
     // Starts the document in file (left open; path names it in error texts) with one stream of
-    // the given name. Throws AppError when libgsf refuses.
+    // the given name. Throws FileWriteError when libgsf refuses.
     CompoundDocument(std::FILE *file, const QString &path, const char *streamName);
     ~CompoundDocument();
     CompoundDocument(const CompoundDocument &) = delete;
     CompoundDocument &operator=(const CompoundDocument &) = delete;
 
-    // Throw AppError with the reason when the bytes cannot be written.
+    // Throw FileWriteError (Write) when the bytes cannot be written.
     void write(const char *data, qsizetype size);
     // Writes the directory and the allocation tables; nothing is complete before this.
     void close();
 
 private:
-    [[noreturn]] void fail(_GsfOutput *output);
+    [[noreturn]] void fail();
 
     QString m_path;
     _GsfOutput *m_sink = nullptr;

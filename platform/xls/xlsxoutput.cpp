@@ -1,21 +1,53 @@
 #include "platform/xls/xlsxoutput.h"
 
-#include "platform/shared/apperror.h"
+#include "platform/files/filewriteerror.h"
 #include "platform/xls/tvtexlsworkbook.h"
 
-#include <QDir>
 #include <QFile>
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+// libxlsxwriter reports in English on stderr as well as by its result; the operator is told once,
+// in Russian, by the error this writer throws, so its own lines are kept off stderr meanwhile.
+class QuietStderr
+{
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        if (std::FILE *null = std::fopen("/dev/null", "w")) {
+            ::dup2(fileno(null), STDERR_FILENO);
+            std::fclose(null);
+        }
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    QuietStderr(const QuietStderr &) = delete;
+    QuietStderr &operator=(const QuietStderr &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// The system's reason of a failed call when it left one, else the closest the library's code
+// tells.
 [[noreturn]] void fail(const QString &path, lxw_error error)
 {
-    throw AppError(
-        QStringLiteral("Ошибка записи файла %1: %2")
-            .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(error))));
+    const int reason = error == LXW_ERROR_MEMORY_MALLOC_FAILED ? ENOMEM : errno;
+    throwFileWriteError(FileWriteError::Code::Write, path, reason ? reason : EIO);
 }
 
 void check(const QString &path, lxw_error error)
@@ -50,6 +82,8 @@ void writeXlsxWorkbook(const TvteXLSWorkbook &book, const QString &path, const Q
     for (const QString &text : book.Strings())
         texts.push_back(text.toUtf8());
 
+    const QuietStderr quiet;
+    errno = 0;
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);

@@ -7,6 +7,6 @@
 
 class TvteXLSWorkbook;
 
-// Writes (or overwrites) the file at path; throws AppError with the reason on failure, naming
-// the file shownPath.
+// Writes (or overwrites) the file at path; throws FileWriteError (Write) with the reason on
+// failure, naming the file shownPath.
 void writeXlsxWorkbook(const TvteXLSWorkbook &book, const QString &path, const QString &shownPath);

@@ -3,6 +3,7 @@
 
 #include "app/main/tform1.h"
 #include "app/state/devicestate.h"
+#include "app/state/programstate.h"
 #include "archive/lifecycle/archivefile.h"
 #include "device/import/recordimport.h"
 #include "device/receive/tform2.h"
@@ -11,7 +12,6 @@
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/registry/registrykey.h"
 #include "platform/shared/apperror.h"
-#include "platform/shared/sharedstate.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/strictdialogs.h"
 #include "tests/support/testarchive.h"

@@ -80,10 +80,13 @@ void TestReportHandlers::previewShowsFrReport3OnPullOff()
     const int current = form.Dbf1->RecNo();
     int pages = 0;
     QString title;
+    QStringList captions;
     dialogs.answerModal([&](QDialog *window) {
         auto *preview = qobject_cast<ReportPreview *>(window);
         pages = preview->pageCount();
         title = preview->report().tmpl.title->cells.first().text;
+        for (const report::Cell &cell : preview->report().tmpl.pageHeader->cells)
+            captions << cell.text;
         preview->Exit->trigger();
         return preview->result();
     });
@@ -94,6 +97,9 @@ void TestReportHandlers::previewShowsFrReport3OnPullOff()
         // frReport3 holds 21 rows on its first page: the 20 pull-off rows fit on one.
         QCOMPARE(pages, 1);
         QCOMPARE(title, QStringLiteral("Ortan-LK7 "));
+        // frReport3 gives G in Н/кг where frReport1 gives it in Н/см.
+        QVERIFY(captions.contains(QStringLiteral("G, Адгезия, Н/кг")));
+        QVERIFY(!captions.join(' ').contains(QStringLiteral("Н/см")));
         QCOMPARE(dialogs.progressSteps().last(), 20);
     }
     QCOMPARE(form.Dbf1->RecNo(), current);

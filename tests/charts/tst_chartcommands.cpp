@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 // lk7 charts and lk7 chart: the files they write, what they say on stderr and their exit status.
 class TestChartCommands : public QObject
@@ -20,11 +21,14 @@ private slots:
     void chartsOfAnEmptyTabFail();
     void chartDrawsTheChosenRows_data();
     void chartDrawsTheChosenRows();
+    void interruptedChartsLeaveNothing_data();
+    void interruptedChartsLeaveNothing();
 };
 
 namespace {
 
-// Pull-off rows N = 1 … 4 (N = 3 dated 31.02, N = 4 twice), two adhesion rows N = 5, 6.
+// Pull-off rows N = 1 … 4 (N = 3 dated 31.02, N = 4 twice), two adhesion rows N = 5, 6; each
+// row's force readings are 1, 2 and N + 2.
 QString archiveIn(const QTemporaryDir &dir)
 {
     QList<TestRow> rows;
@@ -33,7 +37,7 @@ QString archiveIn(const QTemporaryDir &dir)
         row.n = n;
         row.nbType = n <= 4 ? 1 : 0;
         row.d100 = 10;
-        row.forces = {1, 2, 3};
+        row.forces = {1, 2, double(n) + 2}; // the curves part after their second point
         if (n == 3)
             row.date = "31.02.2024";
         rows << row;
@@ -67,8 +71,10 @@ void TestChartCommands::chartsWritesAPagePerRow_data()
     QTest::newRow("pdf") << QStringList{} << "out.pdf" << 0 << "№ 3";
     QTest::newRow("rtf") << QStringList{} << "out.rtf" << 0 << "№ 3";
     QTest::newRow("jpeg") << QStringList{} << "out.jpg" << 0 << "№ 3";
+    QTest::newRow("png") << QStringList{} << "out.png" << 0 << "№ 3";
     QTest::newRow("adhesion") << QStringList{"--tab", "adhesion"} << "out.pdf" << 0 << "";
-    QTest::newRow("other extension") << QStringList{} << "out.txt" << 2 << ".pdf, .rtf или .jpg";
+    QTest::newRow("other extension")
+        << QStringList{} << "out.txt" << 2 << ".pdf, .rtf, .jpg, .jpeg или .png";
 }
 
 void TestChartCommands::chartsWritesAPagePerRow()
@@ -83,15 +89,35 @@ void TestChartCommands::chartsWritesAPagePerRow()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
     const int pages = options.isEmpty() ? 5 : 2;
-    if (output == "out.pdf" && exitCode == 0) {
+    if (exitCode != 0) {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"archive.db"});
+        return;
+    }
+    if (output == "out.pdf") {
         QCOMPARE(pdfInfoField(path, "Pages").toInt(), pages);
         QVERIFY(pdfInfoField(path, "Page size").contains("842 x 595"));
     } else if (output == "out.rtf") {
         QCOMPARE(fileBytes(path).count("\\pict"), pages);
-    } else if (output == "out.jpg") {
-        for (int page = 1; page <= pages; ++page)
-            QVERIFY(!QImage(dir.filePath(QStringLiteral("out-%1.jpg").arg(page))).isNull());
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out-%1.jpg").arg(pages + 1))));
+        return;
+    } else {
+        const QString suffix = QFileInfo(output).suffix();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(
+            !QFile::exists(dir.filePath(QStringLiteral("out-%1.%2").arg(pages + 1).arg(suffix))));
+    }
+    // Every page with a readable date carries its red curve; the pull-off row N = 3 (page 3) has
+    // no date, so its page has none.
+    for (int page = 1; page <= pages; ++page) {
+        const QImage image =
+            output == "out.pdf"
+                ? pdfPageImage(path, page)
+                : QImage(dir.filePath(
+                      QStringLiteral("out-%1.%2").arg(page).arg(QFileInfo(output).suffix())));
+        QVERIFY(!image.isNull());
+        const int ink = colouredPixels(image, qRgb(255, 0, 0));
+        const bool curve = !(options.isEmpty() && page == 3);
+        QVERIFY2(curve ? ink > image.width() / 4 : ink == 0,
+                 qPrintable(QStringLiteral("page %1: %2 red pixels").arg(page).arg(ink)));
     }
 }
 
@@ -138,18 +164,67 @@ void TestChartCommands::chartDrawsTheChosenRows()
     const Run run = lk7({"chart", archiveIn(dir), "--n", numbers, path});
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
-    QCOMPARE(QFile::exists(path), exitCode == 0);
+    QCOMPARE(QFile::exists(path), exitCode == 0 && !output.endsWith("png"));
     if (exitCode != 0)
         return;
+    // The one page of a picture format is "out-1.png".
     if (output.endsWith("png")) {
-        QVERIFY(QImage(path).width() > QImage(path).height()); // a landscape page
+        const QImage page(dir.filePath("out-1.png"));
+        QVERIFY(page.width() > page.height());                             // a landscape page
+        QVERIFY(colouredPixels(page, qRgb(255, 0, 0)) > page.width() / 4); // the first row's red
         return;
     }
     const QString text = pdfPageTexts(path).value(0);
     QVERIFY(text.contains("t, сек"));
     QVERIFY(text.contains(numbers == "3" ? "Дата (31.02.2024 10:00:00)" : "10:00:00"));
+    const QImage page = pdfPageImage(path, 1);
+    QCOMPARE(colouredPixels(page, qRgb(255, 0, 0)) > page.width() / 4, numbers != "3");
+    QCOMPARE(colouredPixels(page, qRgb(0, 0, 255)) > page.width() / 4, numbers == "1,2");
     // More than one curve is named in the legend.
     QCOMPARE(text.contains("№ 2 (01.02.2024 10:00:00)"), numbers == "1,2");
+}
+
+void TestChartCommands::interruptedChartsLeaveNothing_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// Stopped halfway through 60 pictures: lk7 ends by the signal, the old first page is as it was
+// and neither a new page nor a temporary file is left.
+void TestChartCommands::interruptedChartsLeaveNothing()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QList<TestRow> rows;
+    for (int n = 1; n <= 60; ++n) {
+        TestRow row;
+        row.n = n;
+        row.d100 = 10;
+        row.forces = {1, 2, 3};
+        rows << row;
+    }
+    const QString archive = makeTestArchive(dir.path(), "archive.db", rows);
+    QFile old(dir.filePath("out-1.jpg"));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+
+    QProcess process;
+    process.setReadChannel(QProcess::StandardError);
+    process.start(lk7Program(), {"charts", archive, dir.filePath("out.jpg")});
+    QVERIFY(process.waitForStarted());
+    // The progress line of page 6 says the pictures are being written.
+    QByteArray errors;
+    while (!errors.contains("страница") && process.waitForReadyRead(60000))
+        errors += process.readAllStandardError();
+    QVERIFY2(errors.contains("страница"), errors.constData());
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"archive.db", "out-1.jpg"}));
+    QCOMPARE(fileBytes(dir.filePath("out-1.jpg")), QByteArray("old"));
 }
 
 QTEST_MAIN(TestChartCommands)

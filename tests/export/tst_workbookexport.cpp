@@ -1,4 +1,5 @@
 #include "archive/lifecycle/archivefile.h"
+#include "archive/tab/tabrows.h"
 #include "export/workbookexport.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/apperror.h"
@@ -12,7 +13,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(WorkbookFormat)
-Q_DECLARE_METATYPE(ExportTab)
+Q_DECLARE_METATYPE(ArchiveTab)
 
 // The workbook export without a window: the sheet of each tab and device type code as xlrd and
 // openpyxl read it, the file name and format chosen, the row limit, and lk7 xls.
@@ -92,10 +93,10 @@ void TestWorkbookExport::initTestCase()
 
 void TestWorkbookExport::layouts_data()
 {
-    QTest::addColumn<ExportTab>("tab");
+    QTest::addColumn<ArchiveTab>("tab");
     QTest::addColumn<int>("code");
     QTest::addColumn<WorkbookFormat>("format");
-    QTest::addColumn<int>("nbType"); // rows passing the filter NB_TYPE=nbType
+    QTest::addColumn<QList<int>>("records"); // of the fixture, in the order exported
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QStringList>("headers");
     QTest::addColumn<QJsonArray>("rows"); // below the header
@@ -114,48 +115,53 @@ void TestWorkbookExport::layouts_data()
     const QStringList adhesion7 = {
         "N", "Дата", "Время", "F,Н", "R, МПа", "Тип и размер образца, мм", "Примечание"};
     const QStringList adhesion5 = {"N", "Дата", "Время", "F,Н", "Примечание"};
+    const QList<int> pullOffRecords = {1, 3};
+    const QList<int> adhesionRecords = {2, 4};
 
     for (const WorkbookFormat format : {WorkbookFormat::Xls, WorkbookFormat::Xlsx}) {
         const QByteArray suffix = format == WorkbookFormat::Xls ? " xls" : " xlsx";
         QTest::newRow("pull-off, code 80" + suffix)
-            << ExportTab::PullOff << 80 << format << 1 << "Ortan-LK7" << withForces
+            << ArchiveTab::PullOff << 80 << format << pullOffRecords << "Ortan-LK7" << withForces
             << QJsonArray({pullOffRow1(67), pullOffRow2});
         QTest::newRow("adhesion, code 8" + suffix)
-            << ExportTab::Adhesion << 8 << format << 0 << "Адгезиметр-08" << adhesion7
+            << ArchiveTab::Adhesion << 8 << format << adhesionRecords << "Адгезиметр-08"
+            << adhesion7
             << QJsonArray({values({5, Date, Time, 7.25, 0.5, "10x10"}),
                            values({6, Date, Time, 0, 0, QJsonValue(), "с покрытием"})});
     }
     QTest::newRow("pull-off, code 19")
-        << ExportTab::PullOff << 19 << WorkbookFormat::Xls << 1 << "Ortan-LK7" << pullOff
-        << QJsonArray({pullOffRow1(7), pullOffRow2});
+        << ArchiveTab::PullOff << 19 << WorkbookFormat::Xls << pullOffRecords << "Ortan-LK7"
+        << pullOff << QJsonArray({pullOffRow1(7), pullOffRow2});
     QTest::newRow("adhesion, code 3")
-        << ExportTab::Adhesion << 3 << WorkbookFormat::Xls << 0 << "Адгезия" << adhesion7
+        << ArchiveTab::Adhesion << 3 << WorkbookFormat::Xls << adhesionRecords << "Адгезия"
+        << adhesion7
         << QJsonArray({values({5, Date, Time, 7.25, 0.5, "10x10"}),
                        values({6, Date, Time, 0, 0, QJsonValue(), "с покрытием"})});
     QTest::newRow("adhesion, code 12")
-        << ExportTab::Adhesion << 12 << WorkbookFormat::Xls << 0 << "Адгезиметр-12" << adhesion5
+        << ArchiveTab::Adhesion << 12 << WorkbookFormat::Xls << adhesionRecords << "Адгезиметр-12"
+        << adhesion5
         << QJsonArray({values({5, Date, Time, 7.25}), values({6, Date, Time, 0, "с покрытием"})});
-    QTest::newRow("adhesion, code 19") << ExportTab::Adhesion << 19 << WorkbookFormat::Xls << 0
-                                       << "Sheet1" << QStringList() << QJsonArray();
-    QTest::newRow("empty tab") << ExportTab::PullOff << 80 << WorkbookFormat::Xls << 7
+    QTest::newRow("adhesion, code 19")
+        << ArchiveTab::Adhesion << 19 << WorkbookFormat::Xls << adhesionRecords << "Sheet1"
+        << QStringList() << QJsonArray();
+    QTest::newRow("empty tab") << ArchiveTab::PullOff << 80 << WorkbookFormat::Xls << QList<int>()
                                << "Ortan-LK7" << withForces << QJsonArray();
 }
 
 void TestWorkbookExport::layouts()
 {
-    QFETCH(ExportTab, tab);
+    QFETCH(ArchiveTab, tab);
     QFETCH(int, code);
     QFETCH(WorkbookFormat, format);
-    QFETCH(int, nbType);
+    QFETCH(QList<int>, records);
     QFETCH(QString, sheet);
     QFETCH(QStringList, headers);
     QFETCH(QJsonArray, rows);
 
     TDbf table;
     openTestArchive(table, m_archive);
-    table.SetFilter(QStringLiteral("NB_TYPE=%1").arg(nbType));
     const QString path = m_dir.filePath(QStringLiteral("layout.") + workbookSuffix(format));
-    exportWorkbook(table, tab, quint8(code), path, format);
+    exportWorkbook(table, TabRows{tab, quint8(code), records}, path, format);
 
     QString error;
     const QJsonObject read = readWorkbook(path, &error);

@@ -1,6 +1,8 @@
+#include "archive/tab/tabrows.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/report/pdfoutput.h"
+#include "platform/report/pageoutput.h"
 #include "reports/tablereports.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/pdfread.h"
 #include "tests/support/simulator.h"
 #include "tests/support/testarchive.h"
@@ -30,9 +32,9 @@ private slots:
 namespace {
 
 // An archive with rows of the tab's kind, numbered from 1, and two rows of the other kind.
-QString archiveOf(const QTemporaryDir &dir, ReportTab tab, int rows)
+QString archiveOf(const QTemporaryDir &dir, ArchiveTab tab, int rows)
 {
-    const int kind = tab == ReportTab::PullOff ? 1 : 0;
+    const int kind = tab == ArchiveTab::PullOff ? 1 : 0;
     QList<TestRow> all;
     for (int n = 1; n <= rows + 2; ++n) {
         TestRow row;
@@ -44,16 +46,19 @@ QString archiveOf(const QTemporaryDir &dir, ReportTab tab, int rows)
     return makeTestArchive(dir.path(), "archive.db", all);
 }
 
-void showTab(TDbf &table, ReportTab tab)
+// The rows of the tab as the grid shows them now.
+TabRows showTab(TDbf &table, ArchiveTab tab)
 {
-    table.SetFilter(tab == ReportTab::PullOff ? "NB_TYPE=1" : "NB_TYPE=0");
+    table.SetFilter(tabFilter(tab));
+    return shownTabRows(table, tab, 80);
 }
 
-QStringList pdfOf(const QTemporaryDir &dir, const TDbf &table, TableReport which)
+QStringList pdfOf(const QTemporaryDir &dir, const TDbf &table, const TabRows &rows,
+                  TableReport which)
 {
     const QString path = dir.filePath("report.pdf");
-    const std::optional<report::PreparedReport> prepared = prepareTableReport(table, which);
-    if (!prepared || !report::writePdf(*prepared, path))
+    const std::optional<report::PreparedReport> prepared = prepareTableReport(table, rows, which);
+    if (!prepared || !report::writePages(*prepared, report::PageFormat::Pdf, path))
         return {};
     return pdfPageTexts(path);
 }
@@ -63,14 +68,14 @@ QStringList pdfOf(const QTemporaryDir &dir, const TDbf &table, TableReport which
 void TestTableReports::choosesTemplate_data()
 {
     QTest::addColumn<ReportCommand>("command");
-    QTest::addColumn<ReportTab>("tab");
+    QTest::addColumn<ArchiveTab>("tab");
     QTest::addColumn<int>("deviceType");
     QTest::addColumn<QString>("chosen");
     const auto preview = ReportCommand::Preview;
     const auto print = ReportCommand::Print;
     const auto popup = ReportCommand::PopupPrint;
-    const auto pullOff = ReportTab::PullOff;
-    const auto adhesion = ReportTab::Adhesion;
+    const auto pullOff = ArchiveTab::PullOff;
+    const auto adhesion = ArchiveTab::Adhesion;
 
     QTest::newRow("preview, Вырыв, 80") << preview << pullOff << 80 << "frReport3";
     QTest::newRow("preview, Вырыв, 5") << preview << pullOff << 5 << "frReport3";
@@ -93,7 +98,7 @@ void TestTableReports::choosesTemplate_data()
 void TestTableReports::choosesTemplate()
 {
     QFETCH(ReportCommand, command);
-    QFETCH(ReportTab, tab);
+    QFETCH(ArchiveTab, tab);
     QFETCH(int, deviceType);
     QFETCH(QString, chosen);
     const std::optional<TableReport> which = chooseTableReport(command, tab, quint8(deviceType));
@@ -140,35 +145,34 @@ void TestTableReports::paginates()
 void TestTableReports::pagesCarryTitleCaptionsAndPageLine_data()
 {
     QTest::addColumn<TableReport>("which");
-    QTest::addColumn<ReportTab>("tab");
+    QTest::addColumn<ArchiveTab>("tab");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("pages");
     QTest::addColumn<QString>("pageSize");
 
     QTest::newRow("frReport1, empty")
-        << TableReport::FrReport1 << ReportTab::Adhesion << 0 << 1 << "595 x 842";
-    QTest::newRow("frReport1") << TableReport::FrReport1 << ReportTab::Adhesion << 32 << 3
+        << TableReport::FrReport1 << ArchiveTab::Adhesion << 0 << 1 << "595 x 842";
+    QTest::newRow("frReport1") << TableReport::FrReport1 << ArchiveTab::Adhesion << 32 << 3
                                << "595 x 842";
     QTest::newRow("frReport2, empty")
-        << TableReport::FrReport2 << ReportTab::PullOff << 0 << 1 << "842 x 595";
-    QTest::newRow("frReport2") << TableReport::FrReport2 << ReportTab::PullOff << 30 << 3
+        << TableReport::FrReport2 << ArchiveTab::PullOff << 0 << 1 << "842 x 595";
+    QTest::newRow("frReport2") << TableReport::FrReport2 << ArchiveTab::PullOff << 30 << 3
                                << "842 x 595";
-    QTest::newRow("frReport3") << TableReport::FrReport3 << ReportTab::PullOff << 45 << 3
+    QTest::newRow("frReport3") << TableReport::FrReport3 << ArchiveTab::PullOff << 45 << 3
                                << "595 x 842";
 }
 
 void TestTableReports::pagesCarryTitleCaptionsAndPageLine()
 {
     QFETCH(TableReport, which);
-    QFETCH(ReportTab, tab);
+    QFETCH(ArchiveTab, tab);
     QFETCH(int, rows);
     QFETCH(int, pages);
     QFETCH(QString, pageSize);
     QTemporaryDir dir;
     TDbf table;
     openTestArchive(table, archiveOf(dir, tab, rows));
-    showTab(table, tab);
-    const QStringList texts = pdfOf(dir, table, which);
+    const QStringList texts = pdfOf(dir, table, showTab(table, tab), which);
     QCOMPARE(texts.size(), pages);
     QVERIFY(pdfInfoField(dir.filePath("report.pdf"), "Page size").startsWith(pageSize));
     for (int page = 0; page < pages; ++page) {
@@ -177,8 +181,9 @@ void TestTableReports::pagesCarryTitleCaptionsAndPageLine()
         QVERIFY(text.contains("Дата") && text.contains("Время"));
         QVERIFY(text.contains(QStringLiteral("Стр. %1 из %2").arg(page + 1).arg(pages)));
         QCOMPARE(text.contains("P1...P10 - усилие отрыва"), which == TableReport::FrReport2);
-        // Rows of the other tab are not printed.
-        QVERIFY(!text.contains(QStringLiteral("90%1").arg(rows + 1)));
+        // Rows of the other tab (N 900 + rows + 1 and + 2) are not printed.
+        for (int other = 1; other <= 2; ++other)
+            QVERIFY(!text.contains(QString::number(900 + rows + other)));
     }
 }
 
@@ -198,13 +203,14 @@ void TestTableReports::rowsInGridOrderWithFormats()
     const QString path = makeTestArchive(dir.path(), "archive.db", {first, second});
     TDbf table;
     openTestArchive(table, path);
-    showTab(table, ReportTab::PullOff);
+    table.SetFilter(tabFilter(ArchiveTab::PullOff));
     table.AddIndex("byn", "N", true);
     table.SetIndexName("byn");
     table.Last();
     const int current = table.RecNo();
 
-    const QStringList pages = pdfOf(dir, table, TableReport::FrReport2);
+    const QStringList pages =
+        pdfOf(dir, table, shownTabRows(table, ArchiveTab::PullOff, 80), TableReport::FrReport2);
     QCOMPARE(table.RecNo(), current);
     QCOMPARE(pages.size(), 1);
     const QStringList lines = pages[0].split('\n');
@@ -220,39 +226,59 @@ void TestTableReports::rowsInGridOrderWithFormats()
 void TestTableReports::commandLine_data()
 {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output"); // ARCHIVE: the archive itself; LINK: a link to it
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("pageSize");
     QTest::addColumn<QString>("problem");
 
-    QTest::newRow("print, Вырыв") << QStringList{} << 0 << "842 x 595"
+    QTest::newRow("print, Вырыв") << QStringList{} << "out.pdf" << 0 << "842 x 595"
                                   << "";
-    QTest::newRow("preview") << QStringList{"--preview"} << 0 << "595 x 842"
+    QTest::newRow("preview") << QStringList{"--preview"} << "out.pdf" << 0 << "595 x 842"
                              << "";
     QTest::newRow("print, Адгезия, code 80")
-        << QStringList{"--tab", "adhesion"} << 1 << ""
+        << QStringList{"--tab", "adhesion"} << "out.pdf" << 1 << ""
         << "на вкладке «Адгезия» при коде типа прибора 80 печать не выполняется";
-    QTest::newRow("unknown tab") << QStringList{"--tab", "x"} << 2 << ""
+    QTest::newRow("unknown tab") << QStringList{"--tab", "x"} << "out.pdf" << 2 << ""
                                  << "--tab";
+    QTest::newRow("no page format") << QStringList{} << "out.txt" << 2 << ""
+                                    << "расширение .pdf, .rtf, .jpg, .jpeg или .png";
+    QTest::newRow("the archive itself") << QStringList{} << "ARCHIVE" << 2 << ""
+                                        << "это сам архив";
+    QTest::newRow("a link to the archive") << QStringList{} << "LINK" << 2 << ""
+                                           << "это сам архив";
 }
 
-// lk7 report writes what the command would print; when it would print nothing, it says why.
+// lk7 report writes what the command would print; when it would print nothing, it says why. An
+// output it cannot write is refused before anything is done, and the archive stays as it was.
 void TestTableReports::commandLine()
 {
     QFETCH(QStringList, options);
+    QFETCH(QString, output);
     QFETCH(int, exitCode);
     QFETCH(QString, pageSize);
     QFETCH(QString, problem);
     QTemporaryDir dir;
-    const QString archive = archiveOf(dir, ReportTab::PullOff, 20);
-    const QString pdf = dir.filePath("out.pdf");
+    const QString archive = archiveOf(dir, ArchiveTab::PullOff, 20);
+    const QByteArray archiveBytes = fileBytes(archive);
+    QString path = dir.filePath(output);
+    if (output == "ARCHIVE") {
+        path = archive;
+    } else if (output == "LINK") {
+        // The archive under a name of a page output.
+        path = dir.filePath("link.pdf");
+        QVERIFY(QFile::link(archive, path));
+    }
     QProcess lk7;
-    lk7.start(lk7Program(), QStringList{"report"} + options + QStringList{archive, pdf});
+    lk7.start(lk7Program(), QStringList{"report"} + options + QStringList{archive, path});
     QVERIFY(lk7.waitForFinished(60000));
     QCOMPARE(lk7.exitCode(), exitCode);
-    QVERIFY(QString::fromUtf8(lk7.readAllStandardError()).contains(problem));
-    QCOMPARE(QFile::exists(pdf), exitCode == 0);
+    const QString errors = QString::fromUtf8(lk7.readAllStandardError());
+    QVERIFY2(errors.contains(problem), qPrintable(errors));
+    QCOMPARE(fileBytes(archive), archiveBytes);
+    if (output.startsWith("out"))
+        QCOMPARE(QFile::exists(path), exitCode == 0);
     if (exitCode == 0)
-        QVERIFY(pdfInfoField(pdf, "Page size").startsWith(pageSize));
+        QVERIFY(pdfInfoField(path, "Page size").startsWith(pageSize));
 }
 
 QTEST_MAIN(TestTableReports)

@@ -1,6 +1,8 @@
 #include "tests/support/pdfread.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -35,4 +37,30 @@ QString pdfInfoField(const QString &path, const QString &field)
             return line.mid(field.size() + 1).trimmed();
     }
     return {};
+}
+
+QImage pdfPageImage(const QString &path, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+         QString::number(page), QStringLiteral("-l"), QString::number(page),
+         QStringLiteral("-singlefile"), path, root});
+    return QImage(root + QStringLiteral(".png"));
+}
+
+int colouredPixels(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAbs(qRed(pixel) - qRed(colour)) < 80 &&
+                qAbs(qGreen(pixel) - qGreen(colour)) < 80 &&
+                qAbs(qBlue(pixel) - qBlue(colour)) < 80)
+                ++count;
+        }
+    }
+    return count;
 }

@@ -2,6 +2,7 @@
 
 // PDF files read back by poppler's command-line tools.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -9,3 +10,7 @@
 QStringList pdfPageTexts(const QString &path);
 // One field of pdfinfo's report ("Pages", "Page size", …); empty when missing.
 QString pdfInfoField(const QString &path, const QString &field);
+// The page (from 1) drawn by pdftoppm at dpi; a null image when it cannot be drawn.
+QImage pdfPageImage(const QString &path, int page, int dpi = 150);
+// The pixels of the image within a small distance of the colour: a curve's ink, say.
+int colouredPixels(const QImage &image, QRgb colour);

@@ -1,5 +1,6 @@
 #include "tests/support/testarchive.h"
 
+#include "archive/schema/archivefields.h"
 #include "archive/schema/archiveschema.h"
 #include "platform/dbf/tdbf.h"
 
@@ -25,21 +26,21 @@ QString makeTestArchive(const QString &dir, const QString &fileName, const QList
     table.Open();
     for (const TestRow &row : rows) {
         table.Append();
-        table.FieldByName(QStringLiteral("N"))->SetAsInteger(row.n);
-        table.FieldByName(QStringLiteral("NB_TYPE"))->SetAsInteger(row.nbType);
-        table.FieldByName(QStringLiteral("DEV_TYPE"))->SetAsInteger(row.devType);
-        table.FieldByName(QStringLiteral("DATE"))->SetAsString(row.date);
-        table.FieldByName(QStringLiteral("TIME"))->SetAsString(row.time);
-        table.FieldByName(QStringLiteral("P"))->SetValue(row.p);
-        table.FieldByName(QStringLiteral("R"))->SetValue(row.r);
+        table.FieldByName(ArchiveField::Number)->SetAsInteger(row.n);
+        table.FieldByName(ArchiveField::Kind)->SetAsInteger(row.nbType);
+        table.FieldByName(ArchiveField::DeviceType)->SetAsInteger(row.devType);
+        table.FieldByName(ArchiveField::Date)->SetAsString(row.date);
+        table.FieldByName(ArchiveField::Time)->SetAsString(row.time);
+        table.FieldByName(ArchiveField::Force)->SetValue(row.p);
+        table.FieldByName(ArchiveField::Width)->SetValue(row.r);
         if (!row.comment.isEmpty())
-            table.FieldByName(QStringLiteral("COMMENT"))->SetAsString(row.comment);
+            table.FieldByName(ArchiveField::Comment)->SetAsString(row.comment);
         if (!row.type.isEmpty())
-            table.FieldByName(QStringLiteral("TYPE"))->SetAsString(row.type);
-        table.FieldByName(QStringLiteral("P100"))->SetValue(row.p100);
-        table.FieldByName(QStringLiteral("D100"))->SetValue(row.d100);
+            table.FieldByName(ArchiveField::SampleType)->SetAsString(row.type);
+        table.FieldByName(ArchiveField::Adhesion)->SetValue(row.p100);
+        table.FieldByName(ArchiveField::Interval)->SetValue(row.d100);
         for (int n = 1; n <= row.forces.size(); ++n)
-            table.FieldByName(archiveReadingField('P', n))->SetAsFloat(row.forces[n - 1]);
+            table.FieldByName(ArchiveField::force(n))->SetAsFloat(row.forces[n - 1]);
         table.Post();
     }
     table.Close();

@@ -1,14 +1,14 @@
 #include "tests/support/testworkspace.h"
 
 #include "app/state/devicestate.h"
+#include "app/state/programstate.h"
 #include "platform/registry/registrykey.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QDir>
 
 TestWorkspace::TestWorkspace()
 {
-    resetSharedState();
+    resetProgramState();
     resetDeviceState();
     if (m_dir.isValid() && QDir(m_dir.path()).mkdir(QStringLiteral("registry")))
         RegistryKey::useDirectoryForTests(m_dir.filePath(QStringLiteral("registry")));

@@ -2,7 +2,6 @@
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/registry/registrykey.h"
-#include "platform/shared/sharedstate.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
 #include "tables/gridsort.h"
@@ -41,7 +40,7 @@ private slots:
     void savedMarksShowWithoutReordering();
     void forceCaptionsWhateverTheLayoutHolds();
     void layoutRoundTripAcrossGrids();
-    void editingMarksTablesModified();
+    void editingIsReportedOnce();
     void titlesAndCellsFitTheColumns_data();
     void titlesAndCellsFitTheColumns();
 
@@ -73,7 +72,6 @@ const QList<ArchiveRow> Rows = {{1, 0, 5}, {1, 1, 5}, {2, 0, 9}, {2, 1, 9}, {3, 
 
 void TestResultGrids::init()
 {
-    resetSharedState();
     m_dir = std::make_unique<QTemporaryDir>();
     RegistryKey::useDirectoryForTests(m_dir->path());
     m_dialogs = std::make_unique<ScriptedDialogService>();
@@ -571,19 +569,20 @@ void TestResultGrids::layoutRoundTripAcrossGrids()
     QCOMPARE(fresh.Columns().FindByFieldName("T")->Color(), QColor(Qt::red));
 }
 
-void TestResultGrids::editingMarksTablesModified()
+void TestResultGrids::editingIsReportedOnce()
 {
     openArchive();
     m_table->SetFilter("NB_TYPE=0");
-    m_adhesion->OnInitEdit = [](TDBGridPro *) { GridEditStarted(); };
+    int editsStarted = 0;
+    m_adhesion->OnInitEdit = [&editsStarted](TDBGridPro *) { ++editsStarted; };
     m_adhesion->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_adhesion.get()));
-    QVERIFY(!TablesModified);
+    QCOMPARE(editsStarted, 0);
     QTableView *view = m_adhesion->View();
     const QModelIndex cell = view->model()->index(0, 6);
     view->setCurrentIndex(cell);
     view->edit(cell);
-    QVERIFY(TablesModified);
+    QCOMPARE(editsStarted, 1);
     // The pull-off grid is read only.
     QVERIFY(!(m_pullOff->View()->model()->flags(m_pullOff->View()->model()->index(0, 0)) &
               Qt::ItemIsEditable));

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 // What the program keeps of a reception: a completed one's image over the front of DeviceImage and
-// its type code; of one ended with Cancel only the type code it read, if any.
+// its type code; of one ended with Cancel nothing, not even a type code it read.
 class TestDeviceState : public QObject
 {
     Q_OBJECT

@@ -90,7 +90,7 @@ private:
         t.FieldByName("P")->SetAsFloat(12.5);
         t.FieldByName("R")->SetAsFloat(-0.125);
         for (int n = 1; n <= 12; ++n)
-            t.FieldByName(archiveReadingField('P', n))->SetAsFloat(n * 1.5);
+            t.FieldByName(QStringLiteral("P%1").arg(n))->SetAsFloat(n * 1.5);
         t.FieldByName("P100")->SetAsFloat(-1234567.000000125);
         t.FieldByName("D100")->SetAsFloat(0.001);
         t.Post();

@@ -3,7 +3,6 @@
 #include "platform/guard/commandguard.h"
 #include "platform/registry/registrykey.h"
 #include "platform/shared/apperror.h"
-#include "platform/shared/sharedstate.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,6 +28,8 @@ private slots:
 
 void TestPlatformBasics::guardShowsEscapingErrorAndGoesOn()
 {
+    const QString title = QStringLiteral("Ortan - LK7");
+    setGuardCaption(title);
     ScriptedDialogService dialogs;
     QVERIFY(runGuarded([] {}));
     QVERIFY(dialogs.shown().isEmpty());
@@ -38,7 +39,7 @@ void TestPlatformBasics::guardShowsEscapingErrorAndGoesOn()
     QCOMPARE(dialogs.shown().size(), 2);
     const auto &first = dialogs.shown().at(0);
     QCOMPARE(first.text, QStringLiteral("Файл занят"));
-    QCOMPARE(first.caption, ApplicationTitle);
+    QCOMPARE(first.caption, title);
     QCOMPARE(first.icon, DialogService::Icon::Error);
     QCOMPARE(dialogs.shown().at(1).text, QStringLiteral("disk full"));
 }
@@ -67,7 +68,7 @@ void TestPlatformBasics::scriptedDialogsAnswerInOrder()
     dialogs.answer(DialogService::Button::No);
     dialogs.answer(QStringLiteral("/tmp/a.db"));
     dialogs.answer(QVariant());
-    QCOMPARE(service.messageBox("q", ApplicationTitle, DialogService::Icon::Question,
+    QCOMPARE(service.messageBox("q", QStringLiteral("Ortan - LK7"), DialogService::Icon::Question,
                                 DialogService::Buttons::YesNo),
              DialogService::Button::No);
     QCOMPARE(service.saveFile({}).value_or(QString()), QStringLiteral("/tmp/a.db"));
@@ -98,7 +99,7 @@ void TestPlatformBasics::strictDialogsReportWhatNobodyAnswered()
     QVERIFY(reported.isEmpty());
 
     // Unanswered: reported with its text, and answered as a user who closes it would.
-    QCOMPARE(service.messageBox(QStringLiteral("Неожиданно"), ApplicationTitle,
+    QCOMPARE(service.messageBox(QStringLiteral("Неожиданно"), QStringLiteral("Ortan - LK7"),
                                 DialogService::Icon::Error, DialogService::Buttons::Ok),
              DialogService::Button::Ok);
     QCOMPARE(service.execModal(&window), 2);

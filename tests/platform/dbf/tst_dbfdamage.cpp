@@ -3,6 +3,7 @@
 
 #include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
+#include "platform/shared/systemerror.h"
 #include "tests/support/dbfreadrows.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ public:
     bool writable() const override { return true; }
     QString errorString() const override
     {
-        return m_budget <= 0 ? dbfErrnoText(ENOSPC) : m_inner->errorString();
+        return m_budget <= 0 ? systemErrorText(ENOSPC) : m_inner->errorString();
     }
 
 private:

@@ -1,8 +1,6 @@
-#include "platform/report/jpegoutput.h"
 #include "platform/report/pageimage.h"
-#include "platform/report/pdfoutput.h"
+#include "platform/report/pageoutput.h"
 #include "platform/report/reportfonts.h"
-#include "platform/report/rtfoutput.h"
 #include "platform/report/valueformat.h"
 #include "platform/shared/apperror.h"
 #include "tests/support/pdfread.h"
@@ -283,7 +281,7 @@ void TestReportEngine::pdfHasPaperTextAndPages()
     tmpl.orientation = QPageLayout::Landscape;
     // Landscape A4 is 210 mm high: 6 rows of 25 mm on each page.
     QList<int> steps;
-    QVERIFY(writePdf(prepared(tmpl, 9), path, [&steps](int done) {
+    QVERIFY(writePages(prepared(tmpl, 9), PageFormat::Pdf, path, [&steps](int done) {
         steps << done;
         return true;
     }));
@@ -309,6 +307,7 @@ void TestReportEngine::cancelledOutputsLeaveNoFile_data()
     QTest::newRow("pdf") << "out.pdf" << QStringList{"out.pdf"};
     QTest::newRow("rtf") << "out.rtf" << QStringList{"out.rtf"};
     QTest::newRow("jpeg") << "out.jpg" << QStringList{"out-1.jpg", "out-2.jpg", "out-3.jpg"};
+    QTest::newRow("png") << "out.png" << QStringList{"out-1.png", "out-2.png", "out-3.png"};
 }
 
 // Cancelled on the second page: no new file, and one there before is left as it was.
@@ -324,12 +323,7 @@ void TestReportEngine::cancelledOutputsLeaveNoFile()
     QCOMPARE(report.pageCount(), 3);
     const auto cancelSecond = [](int done) { return done < 2; };
     const QString path = dir.filePath(name);
-    if (name.endsWith("pdf"))
-        QVERIFY(!writePdf(report, path, cancelSecond));
-    else if (name.endsWith("rtf"))
-        QVERIFY(!writeRtf(report, path, cancelSecond));
-    else
-        QVERIFY(!writeJpegPages(report, path, cancelSecond));
+    QVERIFY(!writePages(report, *pageFormatOf(path), path, cancelSecond));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written.first()});
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
@@ -341,7 +335,7 @@ void TestReportEngine::rtfHasOnePicturePerPage()
     const QString path = dir.filePath("out.rtf");
     Template tmpl = listTemplate();
     tmpl.orientation = QPageLayout::Landscape;
-    QVERIFY(writeRtf(prepared(tmpl, 9), path));
+    QVERIFY(writePages(prepared(tmpl, 9), PageFormat::Rtf, path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray rtf = file.readAll();
@@ -369,7 +363,7 @@ void TestReportEngine::rtfHasOnePicturePerPage()
 void TestReportEngine::jpegHasOneFilePerPage()
 {
     QTemporaryDir dir;
-    QVERIFY(writeJpegPages(prepared(listTemplate(), 12), dir.filePath("page.jpg")));
+    QVERIFY(writePages(prepared(listTemplate(), 12), PageFormat::Jpeg, dir.filePath("page.jpg")));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({"page-1.jpg", "page-2.jpg"}));
     for (const char *name : {"page-1.jpg", "page-2.jpg"}) {
@@ -379,7 +373,11 @@ void TestReportEngine::jpegHasOneFilePerPage()
         QCOMPARE(image.size(), QSize(1240, 1754));
         QVERIFY(qRound(image.dotsPerMeterX() * 0.0254) >= 150);
     }
-    QCOMPARE(jpegPagePaths("/d/name", 2), QStringList({"/d/name-1.jpg", "/d/name-2.jpg"}));
+    QCOMPARE(pageOutputPaths(PageFormat::Jpeg, "/d/name", 2),
+             QStringList({"/d/name-1.jpg", "/d/name-2.jpg"}));
+    QCOMPARE(pageOutputPaths(PageFormat::Png, "/d/n.PNG", 2),
+             QStringList({"/d/n-1.PNG", "/d/n-2.PNG"}));
+    QCOMPARE(pageOutputPaths(PageFormat::Pdf, "/d/n.pdf", 2), QStringList({"/d/n.pdf"}));
 }
 
 QTEST_MAIN(TestReportEngine)

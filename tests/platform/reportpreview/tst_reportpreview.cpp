@@ -1,4 +1,4 @@
-#include "platform/report/jpegoutput.h"
+#include "platform/report/pageoutput.h"
 #include "platform/reportpreview/pagewidget.h"
 #include "platform/reportpreview/reportpreview.h"
 #include "platform/reportpreview/reportprinting.h"
@@ -259,7 +259,8 @@ void TestReportPreview::pageSetupLaysPagesOutAnew()
     QTemporaryDir dir;
     dialogs.answer(dir.filePath("out.pdf"));
     preview.ExportPdf->trigger();
-    QCOMPARE(pdfInfoField(dir.filePath("out.pdf"), "Page size"), QStringLiteral("595 x 420 pts (A5)"));
+    QCOMPARE(pdfInfoField(dir.filePath("out.pdf"), "Page size"),
+             QStringLiteral("595 x 420 pts (A5)"));
 }
 
 QTEST_MAIN(TestReportPreview)

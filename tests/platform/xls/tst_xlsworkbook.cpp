@@ -1,4 +1,4 @@
-#include "platform/shared/apperror.h"
+#include "platform/files/filewriteerror.h"
 #include "platform/xls/tvteexcelwriter.h"
 #include "platform/xls/tvtexlsworkbook.h"
 #include "tests/support/workbookread.h"
@@ -8,10 +8,12 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(WorkbookFormat)
+Q_DECLARE_METATYPE(FileWriteError::Code)
 
 // The workbook writer: sheet names, cells as independent readers see them, the shared string
 // table across records, and saves that fail without leaving a file behind.
@@ -208,18 +210,19 @@ void TestXlsWorkbook::failedSaveLeavesNothing_data()
 {
     QTest::addColumn<WorkbookFormat>("format");
     QTest::addColumn<QString>("failure");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<FileWriteError::Code>("code");
+    QTest::addColumn<int>("systemError");
+    using Code = FileWriteError::Code;
 
     for (const WorkbookFormat format : {WorkbookFormat::Xls, WorkbookFormat::Xlsx}) {
         const QByteArray name = suffix(format).toLatin1();
-        QTest::newRow("missing folder " + name) << format << "missing"
-                                                << "StgCreateDocFile error 2";
-        QTest::newRow("read-only folder " + name) << format << "read-only"
-                                                  << "StgCreateDocFile error 13";
-        QTest::newRow("target is a folder " + name) << format << "folder"
-                                                    << "StgCreateDocFile error 21";
-        QTest::newRow("write fails " + name) << format << "write"
-                                             << "Ошибка записи файла";
+        QTest::newRow("missing folder " + name) << format << "missing" << Code::Create << ENOENT;
+        QTest::newRow("read-only folder " + name)
+            << format << "read-only" << Code::Create << EACCES;
+        QTest::newRow("target is a folder " + name)
+            << format << "folder" << Code::Refused << EISDIR;
+        // The file size limit below fails the write as a full disk would.
+        QTest::newRow("write fails " + name) << format << "write" << Code::Write << EFBIG;
     }
 }
 
@@ -243,7 +246,8 @@ void TestXlsWorkbook::failedSaveLeavesNothing()
 {
     QFETCH(WorkbookFormat, format);
     QFETCH(QString, failure);
-    QFETCH(QString, error);
+    QFETCH(FileWriteError::Code, code);
+    QFETCH(int, systemError);
     QTemporaryDir dir;
     TvteXLSWorkbook book;
     TvteXLSWorksheet &sheet = *book.AddSheet();
@@ -276,16 +280,21 @@ void TestXlsWorkbook::failedSaveLeavesNothing()
         limited.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &limited);
     }
-    QString thrown;
+    std::optional<FileWriteError> thrown;
     try {
         TvteExcelWriter().Save(book, path, format);
-    } catch (const AppError &e) {
-        thrown = e.text();
+    } catch (const FileWriteError &e) {
+        thrown = e;
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    QVERIFY2(thrown.startsWith(error), qPrintable(thrown));
+    QVERIFY(thrown);
+    QCOMPARE(thrown->code(), code);
+    QCOMPARE(thrown->systemError(), systemError);
+    // A file that cannot be made is told as the workbook export always told it.
+    if (code != FileWriteError::Code::Write)
+        QCOMPARE(thrown->text(), QStringLiteral("StgCreateDocFile error %1").arg(systemError));
     if (QDir(folder).exists())
         QCOMPARE(filesIn(folder), before);
     if (failure == "write") {

@@ -2,7 +2,6 @@
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/scripteddialogservice.h"
 #include "platform/registry/registrykey.h"
-#include "platform/shared/sharedstate.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
 #include "tables/gridsort.h"
@@ -98,7 +97,6 @@ const QString Filter[] = {QStringLiteral("NB_TYPE=0"), QStringLiteral("NB_TYPE=1
 
 void TestRowCommands::init()
 {
-    resetSharedState();
     m_dir = std::make_unique<QTemporaryDir>();
     RegistryKey::useDirectoryForTests(m_dir->path());
     m_dialogs = std::make_unique<ScriptedDialogService>();
@@ -258,9 +256,7 @@ void TestRowCommands::deleteSelectedRows()
     QVERIFY(m_table->GoToRecord(recordOfN(current)));
     for (int n : selected)
         m_adhesion->SelectRecord(recordOfN(n));
-    TablesModified = true;
-
-    DeleteSelectedRows(*m_adhesion, *m_table);
+    QVERIFY(DeleteSelectedRows(*m_adhesion, *m_table));
 
     QVERIFY(m_table->Active());
     QCOMPARE(shownN(*m_adhesion), remaining);
@@ -269,7 +265,6 @@ void TestRowCommands::deleteSelectedRows()
     for (int c = 0; c < m_adhesion->Columns().Count(); ++c)
         QCOMPARE(m_adhesion->Columns()[c]->TitleState(), TTitleState::tsNone);
     QVERIFY(!m_adhesion->HasExplicitSelection());
-    QVERIFY(!TablesModified);
     QCOMPARE(find_mma(*m_table), statistics);
 
     // The rows stay in the file marked deleted; every other row is there as before.
@@ -281,6 +276,8 @@ void TestRowCommands::deleteSelectedRows()
     }
     QCOMPARE(file.deleted, gone);
     QCOMPARE(file.live, kept);
+    // With the table closed the command changes nothing and says so.
+    QVERIFY(!DeleteSelectedRows(*m_adhesion, *m_table));
 }
 
 void TestRowCommands::openEditorIsPostedBeforeRowsGo()

@@ -1,11 +1,11 @@
-#include "platform/shared/sharedstate.h"
+#include "app/state/programstate.h"
 
 bool ArchiveOpen = false;
 bool TablesModified = false;
 QString DefaultDirectory;
 const QString ApplicationTitle = QStringLiteral("Ortan - LK7");
 
-void resetSharedState()
+void resetProgramState()
 {
     ArchiveOpen = false;
     TablesModified = false;
