@@ -57,23 +57,23 @@ void build(const QString &dir)
     for (int i = 1; i <= kRows; ++i) {
         const bool pullOff = i % 3 != 0;
         t.Append();
-        t.FieldByName("N")->SetAsInteger(i);
-        t.FieldByName("DATE")->SetAsString(
-            QStringLiteral("%1.03.2012").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
-        t.FieldByName("TIME")->SetAsString(
-            QStringLiteral("12:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')));
-        t.FieldByName("DEV_TYPE")->SetAsInteger(80);
+        t.FieldByName(ArchiveField::Number)->SetAsInteger(i);
+        t.FieldByName(ArchiveField::Date)
+            ->SetAsString(QStringLiteral("%1.03.2012").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        t.FieldByName(ArchiveField::Time)
+            ->SetAsString(QStringLiteral("12:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')));
+        t.FieldByName(ArchiveField::DeviceType)->SetAsInteger(80);
         t.FieldByName(ArchiveField::Kind)->SetAsInteger(pullOff ? 1 : 0);
-        t.FieldByName("P")->SetAsFloat(qint64(i) * 7919 % 100000 / 100.0);
-        t.FieldByName("R")->SetAsFloat(qint64(i) * 104729 % 5000 / 1000.0);
+        t.FieldByName(ArchiveField::Force)->SetAsFloat(qint64(i) * 7919 % 100000 / 100.0);
+        t.FieldByName(ArchiveField::Width)->SetAsFloat(qint64(i) * 104729 % 5000 / 1000.0);
         if (pullOff) {
             for (int n = 1; n <= 60; ++n)
                 t.FieldByName(ArchiveField::force(n))->SetAsFloat((i + n) % 977 / 10.0);
-            t.FieldByName("P100")->SetAsFloat(i % 300 / 3.0);
-            t.FieldByName("D100")->SetAsFloat(0.01);
+            t.FieldByName(ArchiveField::Adhesion)->SetAsFloat(i % 300 / 3.0);
+            t.FieldByName(ArchiveField::Interval)->SetAsFloat(0.01);
         } else {
-            t.FieldByName("TYPE")->SetAsString(QStringLiteral("Бетон 50х50"));
-            t.FieldByName("COMMENT")->SetAsString(QStringLiteral("Отрыв по клею"));
+            t.FieldByName(ArchiveField::SampleType)->SetAsString(QStringLiteral("Бетон 50х50"));
+            t.FieldByName(ArchiveField::Comment)->SetAsString(QStringLiteral("Отрыв по клею"));
         }
         t.Post();
     }
@@ -115,19 +115,20 @@ int measure(const QString &dir)
     double sum = 0;
     int walked = 0;
     for (t.First(); !t.Eof(); t.Next()) {
-        sum += t.FieldByName("P")->AsFloat() + t.FieldByName("R")->AsFloat();
+        sum += t.FieldByName(ArchiveField::Force)->AsFloat() +
+               t.FieldByName(ArchiveField::Width)->AsFloat();
         ++walked;
     }
     const double walk = seconds(timer);
 
-    t.AddIndex(QStringLiteral("tab2"), QStringLiteral("P"), true);
+    t.AddIndex(QStringLiteral("tab2"), ArchiveField::Force, true);
     const double addTag = seconds(timer);
     t.SetIndexName(QStringLiteral("tab2"));
     const double activate = seconds(timer);
     double previous = 1e300;
     bool ordered = true;
     for (t.First(); !t.Eof(); t.Next()) {
-        const double p = t.FieldByName("P")->AsFloat();
+        const double p = t.FieldByName(ArchiveField::Force)->AsFloat();
         ordered = ordered && p <= previous;
         previous = p;
     }

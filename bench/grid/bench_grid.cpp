@@ -4,6 +4,7 @@
 //
 //   bench_grid [rows] [--adhesion]     (offscreen unless QT_QPA_PLATFORM says otherwise)
 
+#include "archive/schema/archivefields.h"
 #include "archive/schema/archiveschema.h"
 #include "bench/support/bencharchive.h"
 #include "platform/dbgrid/tdbgridpro.h"
@@ -121,7 +122,7 @@ int main(int argc, char **argv)
         SortByTitle(*g, table, adhesion ? AdhesionSortTag : PullOffSortTag, column);
     };
     timer.restart();
-    grid.TitleClick(grid.Columns().FindByFieldName("P")->Index(), {});
+    grid.TitleClick(grid.Columns().FindByFieldName(ArchiveField::Force)->Index(), {});
     QApplication::processEvents();
     view->viewport()->repaint();
     std::printf("sort by a title click on P and repaint: %.1f ms\n", ms(timer.nsecsElapsed()));

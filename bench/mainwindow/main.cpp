@@ -5,6 +5,7 @@
 //   bench_mainwindow [rows] [--runs K]
 
 #include "app/main/tform1.h"
+#include "archive/schema/archivefields.h"
 #include "bench/support/bencharchive.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
     form.show();
     QList<double> open, sort, save, remove;
     open.append(timed(form, [&] { form.Open_DB(path); }));
-    const int columnP = form.DBGridPro2->Columns().FindByFieldName("P")->Index();
+    const int columnP = form.DBGridPro2->Columns().FindByFieldName(ArchiveField::Force)->Index();
     for (int run = 0; run < runs; ++run) {
         sort.append(timed(form, [&] { form.DBGridPro2->TitleClick(columnP, {}); }));
         save.append(timed(form, [&] { form.N5->trigger(); }));

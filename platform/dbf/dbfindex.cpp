@@ -4,12 +4,12 @@
 #include "platform/dbf/dbfvalue.h"
 #include "platform/dbf/mdxfile.h"
 #include "platform/dbf/tdbfimpl.h"
+#include "platform/files/atomicfile.h"
 #include "platform/shared/apperror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 
@@ -103,13 +103,9 @@ void TDbf::Impl::flushIndexFile()
         data.append(std::move(t));
     }
     // Written beside and renamed over the old file, so that a crash never leaves half a file.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(buildMdx(QFileInfo(tableName).completeBaseName(), data, QDate::currentDate())) <
-            0 ||
-        !file.commit())
-        throw AppError(QStringLiteral("Не удалось записать индексный файл «%1»: %2")
-                           .arg(QDir::toNativeSeparators(target), file.errorString()));
+    AtomicFile file(target);
+    file.write(buildMdx(QFileInfo(tableName).completeBaseName(), data, QDate::currentDate()));
+    file.commit();
     indexDirty = false;
 }
 
