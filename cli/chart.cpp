@@ -53,6 +53,12 @@ std::optional<ChartArguments> parse(QStringList arguments, QString &problem)
         problem = tooManyRowsText();
         return std::nullopt;
     }
+    for (qsizetype i = 1; i < numbers->size(); ++i) {
+        if (numbers->indexOf(numbers->at(i)) < i) {
+            problem = QStringLiteral("номер %1 указан дважды").arg(numbers->at(i));
+            return std::nullopt;
+        }
+    }
     if (arguments.size() != 2) {
         problem = QStringLiteral("нужны архив и файл PDF или PNG");
         return std::nullopt;

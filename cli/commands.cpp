@@ -80,6 +80,8 @@ std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path)
 
 std::optional<TabRows> openTabForCommand(TDbf &table, const TabCommandArguments &args)
 {
+    // The tab commands only read: the archive keeps every byte, repairs are only told.
+    table.SetReadOnly(true);
     const std::optional<quint8> deviceType = openArchiveForCommand(table, args.archive);
     if (!deviceType)
         return std::nullopt;

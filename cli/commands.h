@@ -67,8 +67,8 @@ std::function<bool(int)> progressOnStderr(int pages);
 // Opens the archive as "Открыть" does and says what the opening mended: the device type code of
 // its first row, or nothing after printing why it could not be opened.
 std::optional<quint8> openArchiveForCommand(TDbf &table, const QString &path);
-// The same for the archive of a tab command, with the tab shown: its rows in the archive's order
-// and the device type code of the archive.
+// The same for the archive of a tab command, opened read-only, with the tab shown: its rows in the
+// archive's order and the device type code of the archive.
 std::optional<TabRows> openTabForCommand(TDbf &table, const TabCommandArguments &args);
 
 // Prints "использование: lk7 NAME SYNOPSIS" for the named subcommand on stderr; returns 2.

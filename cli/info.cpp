@@ -19,6 +19,7 @@ int runInfo(const QStringList &arguments)
                                                     : QStringLiteral("лишний аргумент"));
     const QString path = arguments.first();
     TDbf table;
+    table.SetReadOnly(true); // info only reads: the archive keeps every byte
     const std::optional<quint8> deviceType = openArchiveForCommand(table, path);
     if (!deviceType)
         return 1;

@@ -5,6 +5,7 @@
 #include "platform/shared/apperror.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -17,10 +18,20 @@ int usage()
     return 2;
 }
 
+// Qt's own warnings (a missing runtime folder, a font fallback) are not the operator's business:
+// only lk7's lines reach stderr, unless LK7_DEBUG=1 asks for Qt's too.
+void qtMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    static const bool shown = qEnvironmentVariableIntValue("LK7_DEBUG") == 1;
+    if (shown || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(qtMessage);
     // Report pages are drawn with the fonts of a GUI application, and charts by Qt Charts, whose
     // chart is a graphics widget and needs a widget application. lk7 has no window, so these use
     // the offscreen platform unless told otherwise; the other commands need neither.

@@ -3,6 +3,7 @@
 #include "archive/schema/archivefields.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
+#include "platform/shared/apperror.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
 
@@ -10,6 +11,16 @@ namespace {
 
 // The key a title click sorts by: the calendar date for DATE (stored as "dd.mm.yyyy"), so that
 // the rows come by year, month and day; the field itself for every other column.
+TgpColumn *markedColumn(TDBGridPro &grid)
+{
+    TgpColumns &columns = grid.Columns();
+    for (int c = 0; c < columns.Count(); ++c) {
+        if (columns[c]->TitleState() != TTitleState::tsNone)
+            return columns[c];
+    }
+    return nullptr;
+}
+
 QString sortKeyOf(const QString &field)
 {
     if (field.compare(ArchiveField::Date, Qt::CaseInsensitive) == 0)
@@ -37,4 +48,25 @@ void RemoveSorting(TDBGridPro &adhesionGrid, TDBGridPro &pullOffGrid, TDbf &tabl
 {
     ClearGridSort(pullOffGrid, table, PullOffSortTag);
     ClearGridSort(adhesionGrid, table, AdhesionSortTag);
+}
+
+std::optional<QString> ApplyRestoredSorting(TDBGridPro &adhesionGrid, TDBGridPro &pullOffGrid,
+                                            TDbf &table)
+{
+    TgpColumn *pullOff = markedColumn(pullOffGrid);
+    TgpColumn *adhesion = pullOff ? nullptr : markedColumn(adhesionGrid);
+    if (pullOff)
+        ClearGridSort(adhesionGrid, table, AdhesionSortTag);
+    TDBGridPro &grid = pullOff ? pullOffGrid : adhesionGrid;
+    const QString &tag = pullOff ? PullOffSortTag : AdhesionSortTag;
+    TgpColumn *column = pullOff ? pullOff : adhesion;
+    if (!column)
+        return std::nullopt;
+    try {
+        SortByTitle(grid, table, tag, column);
+    } catch (const AppError &error) {
+        ClearGridSort(grid, table, tag);
+        return error.text();
+    }
+    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "app/help/manual.h"
 
 #include "platform/shared/apperror.h"
+#include "platform/shared/systemerror.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -32,7 +34,7 @@ QString readOnlyCopy(const QString &manualFile)
         auto made = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/ortan-manual-XXXXXX");
         if (!made->isValid())
             throw AppError(QStringLiteral("Не удалось создать временную папку для руководства: ") +
-                           made->errorString());
+                           systemErrorText(errno));
         folder = std::move(made);
     }
     const QString copy = folder->filePath(QFileInfo(manualFile).fileName());

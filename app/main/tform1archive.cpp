@@ -14,6 +14,7 @@
 #include "platform/registry/registrykey.h"
 #include "tables/gridcolumns.h"
 #include "tables/gridlayout.h"
+#include "tables/gridsort.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -129,6 +130,9 @@ void TForm1::Create_DB(const QString &fileName, bool replace)
         tab_vis_en();
         LoadGridLayout(*m_registry, RegistryKey::Table1, *DBGridPro1);
         LoadGridLayout(*m_registry, RegistryKey::Table2, *DBGridPro2);
+        if (const std::optional<QString> problem =
+                ApplyRestoredSorting(*DBGridPro1, *DBGridPro2, *Dbf1))
+            showErrorBox(*problem);
         showArchiveCaption(fileName);
         showTableStatistics();
     } catch (...) {
@@ -158,6 +162,9 @@ void TForm1::Open_DB(const QString &fileName)
     tab_vis_en();
     LoadGridLayout(*m_registry, RegistryKey::Table1, *DBGridPro1);
     LoadGridLayout(*m_registry, RegistryKey::Table2, *DBGridPro2);
+    if (const std::optional<QString> problem =
+            ApplyRestoredSorting(*DBGridPro1, *DBGridPro2, *Dbf1))
+        showErrorBox(*problem);
     showArchiveCaption(fileName);
     TablesModified = false;
     ApplyForceCaptions(*DBGridPro2);

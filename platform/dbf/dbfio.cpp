@@ -110,11 +110,13 @@ std::unique_ptr<DbfIo> openDbfFile(const QString &path, DbfOpenMode mode)
 {
     const QByteArray native = QFile::encodeName(QDir::toNativeSeparators(path));
     const QString shown = QDir::toNativeSeparators(path);
-    bool writable = true;
+    bool writable = mode != DbfOpenMode::Reading;
     // Never O_TRUNC here: the file may be held by another program, and emptying it before the
     // lock is taken would destroy that program's data.
     int fd = ::open(native.constData(),
-                    O_RDWR | O_CLOEXEC | (mode == DbfOpenMode::Create ? O_CREAT : 0), 0644);
+                    (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC |
+                        (mode == DbfOpenMode::Create ? O_CREAT : 0),
+                    0644);
     if (fd < 0 && mode == DbfOpenMode::Existing && (errno == EACCES || errno == EROFS)) {
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
         writable = false;

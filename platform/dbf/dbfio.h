@@ -28,6 +28,7 @@ public:
 enum class DbfOpenMode
 {
     Existing, // the file must exist; opened for reading and writing (or reading when read-only)
+    Reading,  // the file must exist; opened for reading only, whatever its permissions
     Create    // created or emptied
 };
 

@@ -130,6 +130,32 @@ int dbfHeaderLengthOf(const QByteArray &first32)
     return u16(fixedHeader(first32), 8);
 }
 
+namespace {
+
+// Other dBase writers pad the header with zero bytes after its terminator. Such a header is
+// taken when nothing but zeros follows the terminator, the file holds exactly the counted rows
+// after it (with or without the end byte) and the first row starts with a deletion flag; a
+// header length that points into the rows fails one of these.
+bool paddedHeader(const DbfLayout &layout, const QByteArray &head, int used, qint64 fileSize)
+{
+    if (used > layout.headerLength)
+        return false;
+    for (int i = used; i < layout.headerLength; ++i) {
+        if (head[i] != '\0')
+            return false;
+    }
+    const qint64 rows = qint64(layout.headerRecordCount) * layout.recordLength;
+    const qint64 after = fileSize - layout.headerLength;
+    if (after != rows && after != rows + 1)
+        return false;
+    if (layout.headerRecordCount == 0)
+        return true;
+    return head.size() > layout.headerLength &&
+           (head[layout.headerLength] == ' ' || head[layout.headerLength] == '*');
+}
+
+} // namespace
+
 DbfLayout parseDbfLayout(const QByteArray &head, qint64 fileSize)
 {
     if (head.size() < kDbfHeaderSize || fileSize < kDbfHeaderSize)
@@ -181,17 +207,17 @@ DbfLayout parseDbfLayout(const QByteArray &head, qint64 fileSize)
     }
     if (layout.fields.isEmpty())
         fail(QStringLiteral("в таблице нет полей"));
-    // Rows are read from the header length on: one that disagrees with the descriptors would
-    // show every row shifted.
-    if (at + 1 != layout.headerLength)
-        fail(QStringLiteral("длина заголовка %1 не равна %2 для %3 полей")
-                 .arg(layout.headerLength)
-                 .arg(at + 1)
-                 .arg(layout.fields.size()));
     if (layout.recordLength != offset)
         fail(QStringLiteral("длина записи %1 не равна сумме длин полей %2")
                  .arg(layout.recordLength)
                  .arg(offset));
+    // Rows are read from the header length on: one that disagrees with the descriptors would
+    // show every row shifted, unless the header is padded after its terminator.
+    if (at + 1 != layout.headerLength && !paddedHeader(layout, head, at + 1, fileSize))
+        fail(QStringLiteral("длина заголовка %1 не равна %2 для %3 полей")
+                 .arg(layout.headerLength)
+                 .arg(at + 1)
+                 .arg(layout.fields.size()));
     return layout;
 }
 

@@ -52,8 +52,9 @@ struct DbfFormatError
 // 32-bit; N with decimals, wider N and F are doubles; C, D and L are text.
 TFieldType dbfProgramType(char type, int length, int decimals);
 
-// Parses the first bytes of a file (at least 32, ideally the whole header). Throws
-// DbfFormatError for a header or descriptors that are inconsistent or not dBase.
+// Parses the first bytes of a file (at least 32, ideally the whole header and the first row's
+// deletion flag). Throws DbfFormatError for a header or descriptors that are inconsistent or not
+// dBase.
 DbfLayout parseDbfLayout(const QByteArray &head, qint64 fileSize);
 
 // Header length a file needs before parseDbfLayout can check its descriptors.

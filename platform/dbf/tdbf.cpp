@@ -78,7 +78,7 @@ void TDbf::Impl::open()
 {
     if (tableName.isEmpty())
         throw AppError(QStringLiteral("Не задано имя файла таблицы"));
-    io = ioFactory(path(), DbfOpenMode::Existing);
+    io = ioFactory(path(), readOnly ? DbfOpenMode::Reading : DbfOpenMode::Existing);
     try {
         const qint64 size = io->size();
         if (size < 0)
@@ -93,8 +93,11 @@ void TDbf::Impl::open()
         try {
             const int headerLength = dbfHeaderLengthOf(head);
             if (headerLength > head.size() && headerLength <= size) {
-                head.resize(headerLength);
-                if (io->readAt(0, head.data(), headerLength) != headerLength)
+                // With the first row's deletion flag, which tells a padded header from a
+                // header length that points into the rows.
+                const int wanted = int(std::min<qint64>(headerLength + 1, size));
+                head.resize(wanted);
+                if (io->readAt(0, head.data(), wanted) != wanted)
                     throw DbfError(DbfError::Code::InputOutput,
                                    QStringLiteral("Не удалось прочитать заголовок файла «%1»: %2")
                                        .arg(shownPath(), io->errorString()));
@@ -266,7 +269,8 @@ void TDbf::Impl::close()
     state = State::Browse;
     QString failure;
     try {
-        flushIndexFile();
+        if (io->writable())
+            flushIndexFile();
     } catch (const AppError &e) {
         failure = e.text();
     }
@@ -410,6 +414,16 @@ void TDbf::SetActive(bool active)
 bool TDbf::Active() const
 {
     return d->state != State::Inactive;
+}
+
+void TDbf::SetReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+
+bool TDbf::ReadOnly() const
+{
+    return d->readOnly;
 }
 
 QString TDbf::RepairNotice() const

@@ -112,6 +112,10 @@ public:
     // row at the end cut off, a count higher than the rows held. Russian, one line each; empty
     // when the file was sound. A file opened for writing is repaired by the open itself.
     QString RepairNotice() const;
+    // Read only (set before opening): the file is read and nothing of it or beside it changes,
+    // no repair and no index file included; RepairNotice still says what a repair would mend.
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const;
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 

@@ -51,6 +51,7 @@ struct TDbf::Impl
     DbfLayout layout;
     QTextCodec *codec = nullptr;
     int physicalCount = 0; // whole records the file holds (the header's count after the open)
+    bool readOnly = false; // opened for reading only: no byte of the file or beside it changes
     QString repairNotice;  // what the last open took back or cut off
 
     std::vector<int> visible;    // record numbers of the rows shown, in order

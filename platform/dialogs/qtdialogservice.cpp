@@ -1,5 +1,7 @@
 #include "platform/dialogs/qtdialogservice.h"
 
+#include "platform/dialogs/russianfilecolumns.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -107,6 +109,7 @@ namespace {
 void setUpFileDialog(QFileDialog &dialog, const DialogService::FileRequest &request)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new RussianFileColumns(&dialog));
     dialog.setViewMode(QFileDialog::Detail);
     dialog.resize(std::max(dialog.width(), 900), std::max(dialog.height(), 520));
     if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
@@ -182,6 +185,11 @@ std::optional<QPageLayout> QtDialogService::pageSetup(const QPageLayout &layout)
     QPrinter printer;
     printer.setPageLayout(layout);
     QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+    // A page is laid out alone on its sheet: the dialog does not offer several on one.
+    for (QWidget *child : dialog.findChildren<QWidget *>()) {
+        if (child->objectName().startsWith(QLatin1String("pagesPerSheet")))
+            child->hide();
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return printer.pageLayout();

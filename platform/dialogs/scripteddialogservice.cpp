@@ -24,6 +24,7 @@ void ScriptedDialogService::clear()
 {
     m_answers.clear();
     m_modal.clear();
+    m_print.clear();
     m_shown.clear();
     m_windows.clear();
     m_steps.clear();
@@ -141,10 +142,12 @@ std::optional<QPageLayout> ScriptedDialogService::pageSetup(const QPageLayout &l
     return v.value<QPageLayout>();
 }
 
-bool ScriptedDialogService::print(QPrinter *)
+bool ScriptedDialogService::print(QPrinter *printer)
 {
     const Shown s{Kind::Print, {}, {}, Icon::None, DlgType::Information, Buttons::OkCancel, {}};
     record(s);
+    if (!m_print.isEmpty())
+        return m_print.takeFirst()(printer);
     return nextAnswer(s).toBool();
 }
 

@@ -54,6 +54,12 @@ public:
     {
         m_answers.append(QVariant(QVariantList{path, filterIndex}));
     }
+    // Answers the next print dialog as the user would: the handler may change the printer (its
+    // paper, a file to print to) and returns whether to print.
+    void answerPrint(std::function<bool(QPrinter *)> handler)
+    {
+        m_print.append(std::move(handler));
+    }
     // Runs the next modal window instead of showing it; returns its modal result.
     void answerModal(std::function<int(QDialog *)> handler) { m_modal.append(std::move(handler)); }
     // The next progress dialogs report a cancel once their step reaches this value (-1: never).
@@ -65,7 +71,7 @@ public:
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
-    int pendingAnswers() const { return int(m_answers.size() + m_modal.size()); }
+    int pendingAnswers() const { return int(m_answers.size() + m_modal.size() + m_print.size()); }
     // The captions of the modal windows shown, in order (they are not among shown()).
     const QStringList &modalWindows() const { return m_windows; }
     // The steps reported by the progress dialogs, in order.
@@ -95,6 +101,7 @@ private:
 
     QList<QVariant> m_answers;
     QList<std::function<int(QDialog *)>> m_modal;
+    QList<std::function<bool(QPrinter *)>> m_print;
     QList<int> m_steps;
     QStringList m_windows;
     int m_cancelAt = -1;

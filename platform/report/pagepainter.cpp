@@ -13,6 +13,8 @@ namespace {
 
 constexpr double FrameWidth = 0.28; // one template unit
 constexpr double TextPadding = 0.5; // between a frame and its text
+constexpr double SizeStep = 0.5;    // points a text too long for its cell shrinks by at a time
+constexpr double MinimumPointSize = 7;
 
 } // namespace
 
@@ -107,24 +109,49 @@ void PagePainter::drawFrames(const Band &band, double y)
     m_painter.drawRects(frames.constData(), int(frames.size()));
 }
 
+// A text is never cut at its cell's edge: one that does not fit at the cell's size is tried a
+// step smaller, on one line and then wrapped at its words, down to MinimumPointSize; at that size
+// it is broken across lines wherever it must.
 void PagePainter::drawCell(const Cell &cell, double y, int row)
 {
     const QRectF rect = toDevice(cell.rect.translated(0, y));
     const QString text = cellText(cell, row);
     if (text.isEmpty())
         return;
-    const ScaledFont &font = scaledFont(cell.font);
+    const double padding = TextPadding * m_scale;
+    const QRectF inside = rect.adjusted(padding, 0, -padding, 0);
+    CellFont font = cell.font;
+    for (;;) {
+        useFont(font);
+        if (drawOneLine(inside, cell.alignment, text))
+            return;
+        if (cell.wrap && drawWrapped(inside, int(cell.alignment) | Qt::TextWordWrap, text))
+            return;
+        if (font.pointSize - SizeStep < MinimumPointSize - 1e-9)
+            break;
+        font.pointSize -= SizeStep;
+    }
+    const int anywhere = int(cell.alignment) | Qt::TextWrapAnywhere;
+    if (!drawWrapped(inside, anywhere, text))
+        m_painter.drawText(inside, anywhere, text); // more than the cell holds even so
+}
+
+void PagePainter::useFont(const CellFont &cellFont)
+{
+    const ScaledFont &font = scaledFont(cellFont);
     if (m_font != &font) {
         m_painter.setFont(font.font);
         m_font = &font;
     }
-    const double padding = TextPadding * m_scale;
-    const QRectF inside = rect.adjusted(padding, 0, -padding, 0);
-    if (drawOneLine(inside, cell.alignment, text))
-        return;
-    const int flags = int(cell.alignment) | (cell.wrap ? Qt::TextWordWrap : 0);
-    // drawText clips to the rectangle: a text longer than its cell is cut at the cell's edge.
-    m_painter.drawText(inside, flags, text);
+}
+
+bool PagePainter::drawWrapped(const QRectF &rect, int flags, const QString &text)
+{
+    const QRectF needed = m_font->metrics.boundingRect(rect, flags, text);
+    if (needed.width() > rect.width() + 0.01 || needed.height() > rect.height() + 0.01)
+        return false;
+    m_painter.drawText(rect, flags, text);
+    return true;
 }
 
 const PagePainter::ScaledFont &PagePainter::scaledFont(const CellFont &font)
@@ -147,11 +174,17 @@ bool PagePainter::drawOneLine(const QRectF &rect, Qt::Alignment alignment, const
 {
     const QFontMetricsF &metrics = m_font->metrics;
     const QRawFont &raw = m_font->raw;
-    if (!raw.isValid() || text.contains(QLatin1Char('\n')) || metrics.height() > rect.height())
+    if (text.contains(QLatin1Char('\n')) || metrics.height() > rect.height())
         return false;
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    if (glyphs.contains(0u)) // a character the font lacks: let text layout find a substitute
-        return false;
+    const QList<quint32> glyphs =
+        raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>{0u};
+    if (glyphs.contains(0u)) {
+        // A character the font lacks: text layout finds a substitute.
+        if (metrics.horizontalAdvance(text) > rect.width())
+            return false;
+        m_painter.drawText(rect, int(alignment) | Qt::TextSingleLine, text);
+        return true;
+    }
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
     double width = 0;
     for (const QPointF &advance : advances)

@@ -30,8 +30,12 @@ private:
     void drawDrawing(const Drawing &drawing, double y, int row);
     QRectF toDevice(const QRectF &mm) const;
     QString cellText(const Cell &cell, int row) const;
-    // Draws a text that fits its rectangle on one line without the cost of a text layout.
+    // Draws a text that fits its rectangle on one line, without the cost of a text layout where
+    // the font has every glyph; false when it does not fit.
     bool drawOneLine(const QRectF &rect, Qt::Alignment alignment, const QString &text);
+    // Draws a text laid out with the flags when it fits its rectangle; false otherwise.
+    bool drawWrapped(const QRectF &rect, int flags, const QString &text);
+    void useFont(const CellFont &font);
 
     struct ScaledFont
     {

@@ -2,13 +2,12 @@
 
 #include "platform/dialogs/dialogservice.h"
 #include "platform/guard/commandguard.h"
-#include "platform/reportpreview/pagewidget.h"
+#include "platform/reportpreview/pageview.h"
 #include "platform/reportpreview/reportprinting.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,7 +19,6 @@ namespace {
 constexpr double ZoomStep = 1.25;
 constexpr double MinZoom = 0.25;
 constexpr double MaxZoom = 4.0;
-constexpr int PageGap = 12;
 
 } // namespace
 
@@ -32,12 +30,9 @@ ReportPreview::ReportPreview(report::PreparedReport report, Exports exports, QWi
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     createToolBar(exports);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_scroll->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(m_scroll);
-    createPages();
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+    m_view = new PageView(m_report, this);
+    layout->addWidget(m_view);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ReportPreview::updatePageLabel);
     resize(900, 1000);
     setZoom(1.0);
@@ -123,74 +118,36 @@ void ReportPreview::pageSetup()
 {
     if (!m_relayout)
         return;
-    const std::optional<QPageLayout> chosen =
-        DialogService::instance().pageSetup(m_report.tmpl.pageLayout());
+    // The page setup shows the margins the pages are laid out with, and the relayout takes the
+    // ones chosen there.
+    QPageLayout shown = m_report.tmpl.pageLayout();
+    shown.setMargins(m_report.tmpl.margins);
+    const std::optional<QPageLayout> chosen = DialogService::instance().pageSetup(shown);
     if (!chosen)
         return;
+    const int page = currentPage();
     m_report = m_relayout(*chosen);
-    m_pages.clear();
-    delete m_scroll->takeWidget();
-    createPages();
-    setZoom(m_zoom);
-}
-
-void ReportPreview::createPages()
-{
-    m_sheet = new QWidget;
-    auto *column = new QVBoxLayout(m_sheet);
-    column->setSpacing(PageGap);
-    column->setContentsMargins(PageGap, PageGap, PageGap, PageGap);
-    for (int page = 0; page < pageCount(); ++page) {
-        auto *widget = new PageWidget(m_report, page, m_sheet);
-        column->addWidget(widget, 0, Qt::AlignHCenter);
-        m_pages.append(widget);
-    }
-    m_scroll->setWidget(m_sheet);
+    m_view->reportChanged();
+    showPage(page);
 }
 
 void ReportPreview::setZoom(double zoom)
 {
     const int page = currentPage();
     m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
-    for (PageWidget *widget : m_pages)
-        widget->setZoom(m_zoom);
-    fitSheet();
+    m_view->setZoom(m_zoom);
     m_zoomLabel->setText(QStringLiteral(" %1 % ").arg(qRound(m_zoom * 100)));
-    showPage(page);
-}
-
-void ReportPreview::fitSheet()
-{
-    // Room under the last page lets every page scroll to the top of the view.
-    m_sheet->layout()->setContentsMargins(PageGap, PageGap, PageGap,
-                                          std::max(PageGap, m_scroll->viewport()->height()));
-    m_sheet->layout()->activate();
-    m_sheet->adjustSize();
-}
-
-void ReportPreview::resizeEvent(QResizeEvent *event)
-{
-    const int page = currentPage();
-    QDialog::resizeEvent(event);
-    fitSheet();
     showPage(page);
 }
 
 int ReportPreview::currentPage() const
 {
-    const int top = m_scroll->verticalScrollBar()->value() + PageGap;
-    const auto below =
-        std::upper_bound(m_pages.cbegin(), m_pages.cend(), top,
-                         [](int y, const PageWidget *page) { return y < page->y(); });
-    return std::max(0, int(below - m_pages.cbegin()) - 1);
+    return m_view->currentPage();
 }
 
 void ReportPreview::showPage(int page)
 {
-    if (m_pages.isEmpty())
-        return;
-    page = std::clamp(page, 0, pageCount() - 1);
-    m_scroll->verticalScrollBar()->setValue(m_pages[page]->y() - PageGap);
+    m_view->showPage(page);
     updatePageLabel();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The preview of a prepared report: the pages one under another in a scrolling view, each drawn
-// only while in view, with zoom, page navigation, print, export, help and close.
+// only while in view, whatever the report's length, with zoom, page navigation, print, export,
+// help and close.
 
 #include "platform/report/pagination.h"
 #include "platform/reportpreview/reportexport.h"
@@ -12,8 +13,7 @@
 
 class QAction;
 class QLabel;
-class QScrollArea;
-class PageWidget;
+class PageView;
 
 class ReportPreview : public QDialog
 {
@@ -51,21 +51,16 @@ public:
     QAction *ZoomIn, *ZoomOut, *FirstPage, *PriorPage, *NextPage, *LastPage;
     QAction *Print, *PageSetup, *ExportPdf, *ExportRtf, *ExportJpeg, *Help, *Exit;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    PageView *pageView() const { return m_view; }
 
 private:
-    void fitSheet();
     QAction *command(const QString &text, const QKeySequence &key, std::function<void()> run);
     void createToolBar(Exports exports);
-    void createPages();
     void updatePageLabel();
 
     report::PreparedReport m_report;
     Relayout m_relayout;
-    QScrollArea *m_scroll;
-    QWidget *m_sheet;
-    QList<PageWidget *> m_pages;
+    PageView *m_view;
     QLabel *m_pageLabel;
     QLabel *m_zoomLabel;
     double m_zoom = 1.0;

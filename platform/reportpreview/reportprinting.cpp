@@ -1,6 +1,7 @@
 #include "platform/reportpreview/reportprinting.h"
 
 #include "platform/dialogs/dialogservice.h"
+#include "platform/files/atomicfile.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -20,17 +21,29 @@ QList<int> chosenPages(const QPrinter &printer, int pageCount, int currentPage)
     return pages;
 }
 
+QRectF paperOnSheet(const QPrinter &printer, const QSizeF &paper)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const double perMm = printer.resolution() / 25.4;
+    const QSizeF sheet = layout.fullRect(QPageLayout::Millimeter).size();
+    if (qAbs(sheet.width() - paper.width()) < 1 && qAbs(sheet.height() - paper.height()) < 1)
+        return QRectF(QPointF(), paper * perMm);
+    const QRectF printable = QRectF(QPointF(), sheet).marginsRemoved(layout.minimumMargins());
+    QRectF target(QPointF(), paper.scaled(printable.size(), Qt::KeepAspectRatio));
+    target.moveCenter(printable.center());
+    return QRectF(target.topLeft() * perMm, target.size() * perMm);
+}
+
 bool printPages(QPrinter &printer, const report::PreparedReport &report, const QList<int> &pages,
                 const report::StepFunction &step)
 {
     QPainter painter(&printer);
-    // The template's paper at the printer's resolution, from the paper's corner: another
-    // printer's paper changes neither the pages nor the places on them.
-    const QSizeF paper = report.tmpl.paperSize() / 25.4 * printer.resolution();
+    const QRectF paper = paperOnSheet(printer, report.tmpl.paperSize());
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0)
             printer.newPage();
-        report.drawPage(painter, QRectF(QPointF(), paper), pages[i]);
+        report.drawPage(painter, paper, pages[i]);
         if (step && !step(int(i + 1))) {
             printer.abort();
             return false;
@@ -44,6 +57,11 @@ bool printReport(const report::PreparedReport &report, int currentPage)
     if (QPrinterInfo::availablePrinters().isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
+    return printReportOn(printer, report, currentPage);
+}
+
+bool printReportOn(QPrinter &printer, const report::PreparedReport &report, int currentPage)
+{
     printer.setFullPage(true);
     printer.setPageLayout(report.tmpl.pageLayout());
     printer.setCopyCount(1);
@@ -51,9 +69,21 @@ bool printReport(const report::PreparedReport &report, int currentPage)
     DialogService &dialogs = DialogService::instance();
     if (!dialogs.print(&printer))
         return false;
+    // The dialog gives the printer its own default paper (or the one chosen under its
+    // properties); the pages are the template's, so its paper goes back in.
+    printer.setPageLayout(report.tmpl.pageLayout());
     const QList<int> pages = chosenPages(printer, report.pageCount(), currentPage);
+    // A print to a file goes through a temporary file: a cancelled or failed print leaves none.
+    std::unique_ptr<AtomicFile> file;
+    if (!printer.outputFileName().isEmpty()) {
+        file = std::make_unique<AtomicFile>(printer.outputFileName());
+        printer.setOutputFileName(file->handOver());
+    }
     const std::unique_ptr<Progress> progress = dialogs.progress(
         QStringLiteral("Печать"), QStringLiteral("Печать страниц…"), int(pages.size()));
-    return printPages(printer, report, pages,
-                      [&progress](int done) { return progress->step(done); });
+    if (!printPages(printer, report, pages, [&progress](int done) { return progress->step(done); }))
+        return false;
+    if (file)
+        file->commit();
+    return true;
 }

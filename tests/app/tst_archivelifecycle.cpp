@@ -78,6 +78,7 @@ private slots:
     void openingTellsWhatWasMended();
     void openingSetsCaptionAndDeviceType_data();
     void openingSetsCaptionAndDeviceType();
+    void restoredSortMarkIsTheOrder();
     void closeAsksOnlyAfterAnEdit_data();
     void closeAsksOnlyAfterAnEdit();
     void importWindowSteps_data();
@@ -310,6 +311,30 @@ void TestArchiveLifecycle::openingSetsCaptionAndDeviceType()
     RegistryKey key;
     QVERIFY(key.valueExists(RegistryKey::Table1));
     QVERIFY(key.valueExists(RegistryKey::Table2));
+}
+
+// Sorted by "Fср" on "Вырыв", closed and opened again: the restored mark is the rows' order.
+void TestArchiveLifecycle::restoredSortMarkIsTheOrder()
+{
+    const QString path = makeTestArchive(m_dir->path(), "bridge.db", bothKinds());
+    StrictDialogs dialogs;
+    dialogs.answer(path);
+    dialogs.answer(path);
+    Window w;
+    w.form.N3->trigger();
+    w.form.PageControl1->setCurrentWidget(w.form.TabSheet2);
+    TgpColumn *force = w.form.DBGridPro2->Columns().FindByFieldName("P");
+    w.form.DBGridPro2->TitleClick(force->Index(), Qt::NoModifier);
+    QCOMPARE(force->TitleState(), TTitleState::tsUp);
+    w.form.N7->trigger();
+    QVERIFY(!ArchiveOpen);
+
+    w.form.N3->trigger();
+    w.form.PageControl1->setCurrentWidget(w.form.TabSheet2);
+    force = w.form.DBGridPro2->Columns().FindByFieldName("P");
+    QCOMPARE(force->TitleState(), TTitleState::tsUp);
+    // The mark up is the descending order: P 7.1 (record 4) before P 1.5 (record 3).
+    QCOMPARE(w.form.shownRows().records, QList<int>({4, 3}));
 }
 
 void TestArchiveLifecycle::closeAsksOnlyAfterAnEdit_data()

@@ -54,6 +54,10 @@ struct Run
 Run lk7(const QStringList &arguments)
 {
     QProcess process;
+    // Without a runtime folder Qt warns on stderr, as it does under a service or as root.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    process.setProcessEnvironment(environment);
     process.start(lk7Program(), arguments);
     if (!process.waitForFinished(60000))
         return {};
@@ -88,6 +92,8 @@ void TestChartCommands::chartsWritesAPagePerRow()
     const Run run = lk7(QStringList{"charts"} + options + QStringList{archiveIn(dir), path});
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    // Only lk7's own lines reach stderr.
+    QVERIFY2(!run.errors.contains("QStandardPaths"), qPrintable(run.errors));
     const int pages = options.isEmpty() ? 5 : 2;
     if (exitCode != 0) {
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"archive.db"});
@@ -147,6 +153,8 @@ void TestChartCommands::chartDrawsTheChosenRows_data()
                                 << "out.pdf" << 1 << "№ 4 встречается не один раз";
     QTest::newRow("adhesion row") << "5"
                                   << "out.pdf" << 1 << "№ 5 не найдено";
+    QTest::newRow("repeated number") << "2,1,2"
+                                     << "out.pdf" << 2 << "номер 2 указан дважды";
     QTest::newRow("four rows") << "1,2,3,4"
                                << "out.pdf" << 2 << "Максимум 3 измерения";
     QTest::newRow("no date") << "3"

@@ -1,6 +1,8 @@
 #include "archive/tab/tabrows.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/report/pageoutput.h"
+#include "platform/report/valueformat.h"
+#include "reports/tablereportrows.h"
 #include "reports/tablereports.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/pdfread.h"
@@ -25,8 +27,11 @@ private slots:
     void pagesCarryTitleCaptionsAndPageLine_data();
     void pagesCarryTitleCaptionsAndPageLine();
     void rowsInGridOrderWithFormats();
+    void noValueIsCut_data();
+    void noValueIsCut();
     void commandLine_data();
     void commandLine();
+    void readingCommandsChangeNoByte();
 };
 
 namespace {
@@ -218,9 +223,66 @@ void TestTableReports::rowsInGridOrderWithFormats()
     const qsizetype row1 = lines.indexOf(QRegularExpression("^\\s*1\\s+01\\.02\\.2024.*"));
     QVERIFY(row2 >= 0 && row1 > row2);
     const QStringList cells = lines[row1].simplified().split(' ');
-    // Date and time run together: the date is wider than its 13.9 mm cell and is cut there.
-    QCOMPARE(cells.mid(2), QStringList({"12,35", "2,00", "12,4", "3"}));
+    // The date, wider than its 13.9 mm cell at 10 pt, is drawn smaller and whole.
+    QCOMPARE(cells.mid(1), QStringList({"01.02.2024", "10:00:00", "12,35", "2,00", "12,4", "3"}));
     QVERIFY(lines[row2].contains("7,50"));
+}
+
+void TestTableReports::noValueIsCut_data()
+{
+    QTest::addColumn<TableReport>("which");
+    QTest::newRow("frReport1") << TableReport::FrReport1;
+    QTest::newRow("frReport2") << TableReport::FrReport2;
+    QTest::newRow("frReport3") << TableReport::FrReport3;
+}
+
+// Forces of a thousand newtons and more, long dates: every value is drawn whole inside its own
+// cell, as the reader finds it in the PDF (each word's box inside the cell, the cell's words
+// making the value).
+void TestTableReports::noValueIsCut()
+{
+    QFETCH(TableReport, which);
+    QTemporaryDir dir;
+    TestRow row;
+    row.n = 12345;
+    row.date = QStringLiteral("15.12.2024");
+    row.time = QStringLiteral("23:59:59");
+    row.p = 1146.5;
+    row.r = 1037.45;
+    row.p100 = 123456.7;
+    row.d100 = 12345.6;
+    row.forces = {1037.4, 1146.5, 12345.6, 99999.9, 1000, 1000.5, 2048.3, 4096.8, 8191.9, 9999.9};
+    QList<TestRow> rows = {row, row};
+    for (TestRow &each : rows)
+        each.nbType = which == TableReport::FrReport1 ? 0 : 1;
+    TDbf table;
+    openTestArchive(table, makeTestArchive(dir.path(), "archive.db", rows));
+    const TabRows shown = showTab(table, which == TableReport::FrReport1 ? ArchiveTab::Adhesion
+                                                                         : ArchiveTab::PullOff);
+    const QStringList texts = pdfOf(dir, table, shown, which);
+    QVERIFY(!texts.isEmpty());
+    const QList<PdfWord> words = pdfWords(dir.filePath("report.pdf"), 1);
+
+    const report::Template &tmpl = tableReportTemplate(which);
+    const TableReportRows values(table, shown.records);
+    constexpr double Point = 72 / 25.4;
+    const double firstRow = tmpl.margins.top() + tmpl.title->height + tmpl.pageHeader->height;
+    for (int r = 0; r < values.rowCount(); ++r) {
+        for (const report::Cell &cell : tmpl.data.cells) {
+            const QRectF box(cell.rect.left() * Point,
+                             (firstRow + r * tmpl.data.height + cell.rect.top()) * Point,
+                             cell.rect.width() * Point, cell.rect.height() * Point);
+            QString shownText;
+            for (const PdfWord &word : words) {
+                if (!box.contains(word.box.center()))
+                    continue;
+                QVERIFY2(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.box),
+                         qPrintable(cell.field + ": " + word.text));
+                shownText += word.text;
+            }
+            QCOMPARE(shownText, report::formatValue(values.value(r, cell.field), cell.format));
+        }
+    }
 }
 
 void TestTableReports::commandLine_data()
@@ -279,6 +341,38 @@ void TestTableReports::commandLine()
         QCOMPARE(QFile::exists(path), exitCode == 0);
     if (exitCode == 0)
         QVERIFY(pdfInfoField(path, "Page size").startsWith(pageSize));
+}
+
+// An archive whose writer never closed it (no end byte, the header's date from 2009), as
+// inspection records are kept: printing and exporting it change neither its bytes nor its folder.
+void TestTableReports::readingCommandsChangeNoByte()
+{
+    QTemporaryDir dir;
+    const QString archive = archiveOf(dir, ArchiveTab::PullOff, 3);
+    QFile file(archive);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.back(), char(0x1A));
+    bytes.chop(1);
+    bytes[1] = char(109); // updated 2009-01-01
+    bytes[2] = char(1);
+    bytes[3] = char(1);
+    QVERIFY(file.resize(0) && file.write(bytes) == bytes.size());
+    file.close();
+    QTemporaryDir out;
+    const QList<QStringList> commands = {{"info", archive},
+                                         {"report", archive, out.filePath("r.pdf")},
+                                         {"xls", archive, out.filePath("x.xls")},
+                                         {"charts", archive, out.filePath("c.pdf")},
+                                         {"chart", archive, "--n", "1", out.filePath("one.pdf")}};
+    for (const QStringList &command : commands) {
+        QProcess lk7;
+        lk7.start(lk7Program(), command);
+        QVERIFY(lk7.waitForFinished(60000));
+        QVERIFY2(lk7.exitCode() == 0, lk7.readAllStandardError().constData());
+        QCOMPARE(fileBytes(archive), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"archive.db"});
+    }
 }
 
 QTEST_MAIN(TestTableReports)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -63,4 +64,23 @@ int colouredPixels(const QImage &image, QRgb colour)
         }
     }
     return count;
+}
+
+QList<PdfWord> pdfWords(const QString &path, int page)
+{
+    const QString xhtml =
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QString::number(page),
+             QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (auto match = word.globalMatch(xhtml); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QPointF topLeft(found.captured(1).toDouble(), found.captured(2).toDouble());
+        const QPointF bottomRight(found.captured(3).toDouble(), found.captured(4).toDouble());
+        words.append({QRectF(topLeft, bottomRight), found.captured(5)});
+    }
+    return words;
 }

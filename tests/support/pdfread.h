@@ -3,6 +3,8 @@
 // PDF files read back by poppler's command-line tools.
 
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -14,3 +16,12 @@ QString pdfInfoField(const QString &path, const QString &field);
 QImage pdfPageImage(const QString &path, int page, int dpi = 150);
 // The pixels of the image within a small distance of the colour: a curve's ink, say.
 int colouredPixels(const QImage &image, QRgb colour);
+
+// A word of a page as pdftotext -bbox-layout places it: its box in points from the page's top
+// left corner.
+struct PdfWord
+{
+    QRectF box;
+    QString text;
+};
+QList<PdfWord> pdfWords(const QString &path, int page);

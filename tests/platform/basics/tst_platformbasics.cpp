@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -121,8 +122,9 @@ void TestPlatformBasics::openDialogTakesTheDefaultExtension()
 {
     QTemporaryDir dir;
     QFile bridge(dir.filePath("bridge.db"));
-    QVERIFY(bridge.open(QIODevice::WriteOnly));
+    QVERIFY(bridge.open(QIODevice::WriteOnly) && bridge.write(QByteArray(1536, ' ')) == 1536);
     bridge.close();
+    QVERIFY(QDir(dir.path()).mkdir("archive"));
     QtDialogService service;
     int width = 0;
     QTimer::singleShot(0, [&] {
@@ -132,6 +134,25 @@ void TestPlatformBasics::openDialogTakesTheDefaultExtension()
         const QHeaderView *columns = dialog->findChild<QTreeView *>("treeView")->header();
         QCOMPARE(columns->sectionResizeMode(1), QHeaderView::ResizeToContents); // size
         QCOMPARE(columns->sectionResizeMode(3), QHeaderView::ResizeToContents); // date
+        // The details in Russian, whatever the system's language.
+        const QAbstractItemModel *shown = columns->model();
+        QCOMPARE(shown->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Размер"));
+        QTreeView *tree = dialog->findChild<QTreeView *>("treeView");
+        QTRY_VERIFY(shown->rowCount(tree->rootIndex()) >= 2);
+        QStringList types;
+        for (int row = 0; row < shown->rowCount(tree->rootIndex()); ++row) {
+            const QModelIndex name = shown->index(row, 0, tree->rootIndex());
+            types << shown->index(row, 2, tree->rootIndex()).data().toString();
+            if (name.data().toString() == QLatin1String("bridge.db")) {
+                QCOMPARE(shown->index(row, 1, tree->rootIndex()).data().toString(),
+                         QStringLiteral("1,5 КБ"));
+                QVERIFY(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$")
+                            .match(shown->index(row, 3, tree->rootIndex()).data().toString())
+                            .hasMatch());
+            }
+        }
+        QVERIFY2(types.contains(QStringLiteral("Папка")), qPrintable(types.join(',')));
+        QVERIFY2(types.contains(QStringLiteral("Файл DB")), qPrintable(types.join(',')));
         dialog->findChild<QLineEdit *>("fileNameEdit")->setText("bridge");
         QMetaObject::invokeMethod(dialog, "accept");
     });

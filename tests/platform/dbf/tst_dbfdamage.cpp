@@ -187,9 +187,25 @@ private slots:
         QTest::newRow("header only") << g.left(kHeader) << 0;
         QTest::newRow("count lower than the rows")
             << with([](QByteArray &b) { putU32(b, 4, 2); }) << 3;
-        // The header length must be that of the descriptors: rows are read from it.
-        QTest::newRow("extra bytes after the terminator") << with([](QByteArray &b) {
+        // Rows are read from the header length: zero padding after the terminator, as other
+        // writers leave it, is taken when the rows after it are exactly the counted ones; a
+        // length that points into the rows is not.
+        QTest::newRow("zero padding after the terminator") << with([](QByteArray &b) {
             b.insert(kHeader, QByteArray(263, '\0'));
+            putU16(b, 8, kHeader + 263);
+        }) << 3;
+        QTest::newRow("zero padding, no end byte") << with([](QByteArray &b) {
+            b.insert(kHeader, QByteArray(263, '\0'));
+            putU16(b, 8, kHeader + 263);
+            b.chop(1);
+        }) << 3;
+        QTest::newRow("zero padding, a row too few") << with([](QByteArray &b) {
+            b.insert(kHeader, QByteArray(263, '\0'));
+            putU16(b, 8, kHeader + 263);
+            b.remove(kHeader + 263, kRecord);
+        }) << -1;
+        QTest::newRow("padding that is not zeros") << with([](QByteArray &b) {
+            b.insert(kHeader, QByteArray(263, ' '));
             putU16(b, 8, kHeader + 263);
         }) << -1;
         QTest::newRow("header length one more")

@@ -1,5 +1,5 @@
 #include "platform/report/pageoutput.h"
-#include "platform/reportpreview/pagewidget.h"
+#include "platform/reportpreview/pageview.h"
 #include "platform/reportpreview/reportpreview.h"
 #include "platform/reportpreview/reportprinting.h"
 #include "tests/support/pdfread.h"
@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,12 +25,15 @@ class TestReportPreview : public QObject
 private slots:
     void drawsOnlyPagesInView();
     void navigatesAndZooms();
+    void longReportShowsEveryPageWhole();
     void exports_data();
     void exports();
     void jpegAsksBeforeReplacing();
     void chosenPages_data();
     void chosenPages();
     void printsChosenPagesOnTemplatePaper();
+    void printerPaperNeverCutsThePage();
+    void cancelledPrintToFileLeavesNoFile();
     void pageSetupLaysPagesOutAnew();
     void closes();
 };
@@ -67,14 +71,42 @@ void TestReportPreview::drawsOnlyPagesInView()
     ReportPreview preview(report, ReportPreview::Exports::PdfOnly);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    const int before = PageWidget::drawCount();
+    const int before = PageView::drawCount();
     QTest::qWait(50);
     preview.LastPage->trigger();
     QTest::qWait(50);
     QCOMPARE(preview.pageCount(), 3000);
-    QVERIFY(PageWidget::drawCount() > 0);
-    QVERIFY(PageWidget::drawCount() - before < 10);
+    QVERIFY(PageView::drawCount() > 0);
+    QVERIFY(PageView::drawCount() - before < 10);
     QVERIFY(!preview.ExportRtf->isEnabled() && !preview.ExportJpeg->isEnabled());
+}
+
+// 25,000 pages at 400 %: each page is whole with its gap under it, and the last one is reached
+// by Ctrl+End and by the scroll bar.
+void TestReportPreview::longReportShowsEveryPageWhole()
+{
+    StrictDialogs dialogs;
+    const PreparedReport report = numberedPages(25000);
+    ReportPreview preview(report, ReportPreview::Exports::PdfOnly);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.setZoom(4.0);
+    const PageView &view = *preview.pageView();
+    const int height = view.pageRect(0).height();
+    QVERIFY(height > 4000);
+    for (const int page : {0, 9000, 24998}) {
+        preview.showPage(page);
+        QCOMPARE(preview.currentPage(), page);
+        QCOMPARE(view.pageRect(page).top(), PageView::Gap);
+        QCOMPARE(view.pageRect(page + 1).top() - view.pageRect(page).bottom() - 1, PageView::Gap);
+    }
+    QTest::keyClick(&preview, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(preview.currentPage(), 24999);
+    QCOMPARE(view.pageRect(24999).top(), PageView::Gap);
+    preview.FirstPage->trigger();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QCOMPARE(preview.currentPage(), 24999);
+    QVERIFY(view.pageRect(24999).bottom() < view.viewport()->height());
 }
 
 void TestReportPreview::navigatesAndZooms()
@@ -209,6 +241,66 @@ void TestReportPreview::printsChosenPagesOnTemplatePaper()
     ReportPreview preview(report, ReportPreview::Exports::PdfOnly);
     preview.Print->trigger();
     QVERIFY(dialogs.shown().isEmpty());
+}
+
+// A printer whose paper was set to Letter in the print dialog gets the template's A4 back; one
+// that keeps Letter gets each page whole, scaled into its sheet and centred.
+void TestReportPreview::printerPaperNeverCutsThePage()
+{
+    QTemporaryDir dir;
+    const PreparedReport report = numberedPages(3);
+    StrictDialogs dialogs;
+    const QString path = dir.filePath("letter.pdf");
+    dialogs.answerPrint([&path](QPrinter *printer) {
+        printer->setOutputFileName(path);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        return true;
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    QVERIFY(printReportOn(printer, report, 0));
+    QVERIFY(pdfInfoField(path, "Page size").startsWith("595"));
+    QCOMPARE(pdfPageTexts(path).size(), 3);
+    QVERIFY(pdfPageTexts(path)[2].contains("Страница 3 из 3"));
+
+    const QString kept = dir.filePath("kept.pdf");
+    QPrinter letter(QPrinter::HighResolution);
+    letter.setOutputFileName(kept);
+    letter.setFullPage(true);
+    letter.setPageSize(QPageSize(QPageSize::Letter));
+    QVERIFY(printPages(letter, report, {0}));
+    QVERIFY(pdfInfoField(kept, "Page size").startsWith("612 x 792"));
+    // The red drawing ends 20 mm above the A4 paper's bottom: scaled, it stays clear of the
+    // Letter sheet's bottom and sides, and it is centred across the sheet.
+    const QImage page = pdfPageImage(kept, 1, 50);
+    int top = page.height(), bottom = -1, left = page.width(), right = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 60) {
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    QVERIFY(bottom > 0 && bottom < page.height() - 20);
+    QVERIFY(left > 20 && right < page.width() - 10);
+    QVERIFY(pdfPageTexts(kept)[0].contains("Страница 1 из 3"));
+}
+
+void TestReportPreview::cancelledPrintToFileLeavesNoFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("printed.pdf");
+    StrictDialogs dialogs;
+    dialogs.answerPrint([&path](QPrinter *printer) {
+        printer->setOutputFileName(path);
+        return true;
+    });
+    dialogs.cancelProgressAt(2);
+    QPrinter printer(QPrinter::HighResolution);
+    QVERIFY(!printReportOn(printer, numberedPages(5), 0));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestReportPreview::closes()
