@@ -2,6 +2,7 @@
 
 #include "archive/schema/archivefields.h"
 #include "archive/tab/tabrows.h"
+#include "platform/dbf/tdbf.h"
 #include "reports/tablereportrows.h"
 
 namespace {
@@ -156,6 +157,9 @@ std::optional<report::PreparedReport> prepareTableReport(const TDbf &table, cons
                                                          TableReport which,
                                                          const report::StepFunction &step)
 {
-    return report::prepare(tableReportTemplate(which),
-                           std::make_shared<TableReportRows>(table, rows.records), step);
+    std::optional<report::PreparedReport> prepared = report::prepare(
+        tableReportTemplate(which), std::make_shared<TableReportRows>(table, rows.records), step);
+    if (prepared)
+        prepared->title = tableReportName(which) + QStringLiteral(" — ") + table.TableName();
+    return prepared;
 }

@@ -47,7 +47,7 @@ std::optional<PreparedReport> prepare(const Template &tmpl, std::shared_ptr<cons
     std::optional<QList<Page>> pages = paginate(tmpl, data->rowCount(), step);
     if (!pages)
         return std::nullopt;
-    return PreparedReport{tmpl, std::move(*pages), std::move(data)};
+    return PreparedReport{tmpl, std::move(*pages), std::move(data), {}};
 }
 
 void PreparedReport::drawPage(QPainter &painter, const QRectF &target, int page) const

@@ -37,6 +37,8 @@ struct PreparedReport
     Template tmpl;
     QList<Page> pages;
     std::shared_ptr<const ReportData> data;
+    // The document's title in a file's properties: the report's name and the archive's file name.
+    QString title;
 
     int pageCount() const { return int(pages.size()); }
     // Draws the page (from 0) so that the paper fills target, in the painter's coordinates.

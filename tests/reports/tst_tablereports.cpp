@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <pwd.h>
+#include <unistd.h>
 
 // The three table reports: which one a command prints, how their rows fall on pages, and what
 // their pages show, read back from PDF.
@@ -339,8 +341,14 @@ void TestTableReports::commandLine()
     QCOMPARE(fileBytes(archive), archiveBytes);
     if (output.startsWith("out"))
         QCOMPARE(QFile::exists(path), exitCode == 0);
-    if (exitCode == 0)
-        QVERIFY(pdfInfoField(path, "Page size").startsWith(pageSize));
+    if (exitCode != 0)
+        return;
+    QVERIFY(pdfInfoField(path, "Page size").startsWith(pageSize));
+    // The file's properties name the report, the archive, the operator and the program.
+    QCOMPARE(pdfInfoField(path, "Title"),
+             QStringLiteral("%1 — archive.db").arg(options.isEmpty() ? "frReport2" : "frReport3"));
+    QCOMPARE(pdfInfoField(path, "Author"), QString::fromLocal8Bit(getpwuid(getuid())->pw_name));
+    QCOMPARE(pdfInfoField(path, "Creator"), QStringLiteral("Ortan - LK7"));
 }
 
 // An archive whose writer never closed it (no end byte, the header's date from 2009), as
