@@ -4,7 +4,7 @@
 #include "platform/files/pendingfile.h"
 #include "platform/shared/apperror.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <memory>
 
 namespace {
@@ -21,18 +21,14 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    // Report pages are drawn with the fonts of a GUI application, and charts by Qt Charts, whose
-    // chart is a graphics widget and needs a widget application. lk7 has no window, so these use
-    // the offscreen platform unless told otherwise; the other commands need neither.
+    // Report and chart pages are drawn with the fonts of a GUI application. lk7 has no window, so
+    // these use the offscreen platform unless told otherwise; the other commands need neither.
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool drawsCharts = command == "charts" || command == "chart";
-    const bool drawsPages = drawsCharts || command == "report";
+    const bool drawsPages = command == "charts" || command == "chart" || command == "report";
     if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
-    if (drawsCharts)
-        app = std::make_unique<QApplication>(argc, argv);
-    else if (drawsPages)
+    if (drawsPages)
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -1,6 +1,6 @@
 #include "app/main/tform1.h"
 #include "charts/tform8.h"
-#include "charts/timechart.h"
+#include "charts/timeplot.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/reportpreview/reportpreview.h"

@@ -1,7 +1,7 @@
 #include "charts/chartfill.h"
 #include "charts/forcecurve.h"
 #include "charts/labelstep.h"
-#include "charts/timechart.h"
+#include "charts/timeplot.h"
 #include "platform/dbf/tdbf.h"
 #include "tests/support/testarchive.h"
 
@@ -195,12 +195,10 @@ void TestChartCurves::titleAndLabels()
 {
     QCOMPARE(chartTitle("01.02.2024", "10:00:00", "ARCHIVE.DB"),
              QString(" Дата (01.02.2024 10:00:00) Объект (ARCHIVE.DB)"));
-    QCOMPARE(TimeChart::labelText(TenAm + 65, TimeChart::LabelText::Clock), QString("10:01:05"));
-    QCOMPARE(TimeChart::labelText(TenAm, TimeChart::LabelText::DateAndClock),
-             QString("01.02.2024 10:00:00"));
+    QCOMPARE(timeLabelText(TenAm + 65, TimeLabels::Clock), QString("10:01:05"));
+    QCOMPARE(timeLabelText(TenAm, TimeLabels::DateAndClock), QString("01.02.2024 10:00:00"));
     const double midnight = double(TenAm - 10 * 3600);
-    QCOMPARE(TimeChart::labelText(midnight, TimeChart::LabelText::DateAndClock),
-             QString("01.02.2024"));
+    QCOMPARE(timeLabelText(midnight, TimeLabels::DateAndClock), QString("01.02.2024"));
 }
 
 void TestChartCurves::laterCurvesStartWithTheFirst()
@@ -213,7 +211,7 @@ void TestChartCurves::laterCurvesStartWithTheFirst()
     unreadable.n = 9;
     unreadable.date = "31.02.2024";
     OneRowArchive archive({first, second, unreadable});
-    TimeChart chart(chartWindowAxes());
+    TimePlot chart(chartWindowAxes());
     const ChartFill fill =
         fillChart(chart, archive.table, {archive.record(0), archive.record(1), archive.record(2)},
                   archive.record(1));
@@ -230,19 +228,16 @@ void TestChartCurves::laterCurvesStartWithTheFirst()
 
 void TestChartCurves::timeLabelsStartAtTheMinimum()
 {
-    TimeChart chart(chartWindowAxes());
+    TimePlot chart(chartWindowAxes());
     QList<QPointF> points;
     for (int k = 0; k < 60; ++k)
         points.append({double(TenAm + 7 + 5 * k), 1.0 + k % 3});
     chart.addCurve(points, Qt::red, "a", true);
     chart.setTimeStep(5);
-    QImage image(800, 600, QImage::Format_RGB32);
-    QPainter painter(&image);
-    chart.render(painter, image.rect(), image.size());
-    const QList<std::pair<double, QString>> labels = chart.timeLabels();
+    const QList<PlotLabel> labels = chart.layout(QSizeF(800, 600)).timeLabels;
     QVERIFY(labels.size() > 3);
-    QCOMPARE(labels.first().second, QString("10:00:07")); // the first point, not rounded
-    const double step = labels[1].first - labels[0].first;
+    QCOMPARE(labels.first().text, QString("10:00:07")); // the first point, not rounded
+    const double step = labels[1].value - labels[0].value;
     QCOMPARE(std::fmod(step, 5.0), 0.0);
     QVERIFY(step > 5); // 60 labels would not fit 800 pixels
     QVERIFY(!chart.legendVisible());
