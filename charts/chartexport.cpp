@@ -13,22 +13,23 @@ PlotAxes exportAxes()
             0.5};
 }
 
-// The plot of a row: its title, and its curve from the first reading to the end of the recording.
-void showRow(TimePlot &chart, const ForceCurve &curve, const QString &tableName)
+} // namespace
+
+TimePlot chartExportPlot(const ForceCurve &curve, const QString &tableName)
 {
+    TimePlot chart(exportAxes());
     chart.setTitle(chartTitle(curve.date, curve.time, tableName));
     if (!curve.start)
-        return;
+        return chart;
     chart.setTimeStep(curve.interval);
     if (curve.points.isEmpty()) {
         chart.setTimeRange(double(*curve.start), double(*curve.start));
-        return;
+        return chart;
     }
     chart.addCurve(curve.points, Qt::red, curve.name(), false);
     chart.setTimeRange(curve.points.first().x(), double(curve.end));
+    return chart;
 }
-
-} // namespace
 
 QStringList ChartExportRows::unreadable() const
 {
@@ -60,9 +61,7 @@ report::PreparedReport chartExportPages(std::shared_ptr<const ChartExportRows> r
 {
     const QSizeF size = chartLayoutSize(paper, {});
     auto paint = [rows, size](QPainter &painter, const QRectF &target, int page) {
-        TimePlot chart(exportAxes());
-        showRow(chart, rows->curves.at(page), rows->tableName);
-        chart.paint(painter, target, size);
+        chartExportPlot(rows->curves.at(page), rows->tableName).paint(painter, target, size);
     };
     return chartPages(paper, int(rows->curves.size()), {}, paint);
 }

@@ -261,7 +261,7 @@ QString forceLabelText(double value, double step)
 {
     const int decimals = stepDecimals(step);
     const double scale = std::pow(10.0, decimals);
-    // Adding 0.0 turns a rounded -0 into 0.
+    // Adding 0.0 turns a rounded -0 into 0; no trailing zeros ("1", "1.5").
     const double rounded = std::round(value * scale) / scale + 0.0;
-    return QString::number(rounded, 'f', decimals);
+    return QString::number(rounded, 'g', 15);
 }

@@ -105,7 +105,8 @@ PlotLayout layOutPlot(const PlotContent &content, const QSizeF &size, const Plot
 
 // The text of a time label.
 QString timeLabelText(double seconds, TimeLabels format);
-// The text of a force label: the value rounded to the decimals of the step ("0", never "-0").
+// The text of a force label: the value rounded to the decimals of the step, without trailing
+// zeros ("0", never "-0" or "-6.93889e-17").
 QString forceLabelText(double value, double step);
 // The decimals a step needs to be written exactly (at most 6).
 int stepDecimals(double step);
