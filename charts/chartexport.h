@@ -6,6 +6,7 @@
 
 #include "charts/chartpages.h"
 #include "charts/forcecurve.h"
+#include "charts/timeplot.h"
 #include "platform/report/pagination.h"
 
 #include <QList>
@@ -29,6 +30,10 @@ struct ChartExportRows
 // cancel (then nothing). The table's current row does not move.
 std::optional<ChartExportRows> readChartExportRows(const TDbf &table, const TabRows &rows,
                                                    const report::StepFunction &step = {});
+
+// The plot of one row's page: its title and its curve from the first reading to the end of the
+// recording, without markers.
+TimePlot chartExportPlot(const ForceCurve &curve, const QString &tableName);
 
 // The pages of the rows on the paper: the chart fills the printable area.
 report::PreparedReport chartExportPages(std::shared_ptr<const ChartExportRows> rows,

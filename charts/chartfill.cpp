@@ -17,12 +17,12 @@ QList<QPointF> shifted(const QList<QPointF> &points, double by)
 
 } // namespace
 
-TimeChart::Axes chartWindowAxes()
+PlotAxes chartWindowAxes()
 {
-    return {QStringLiteral("t, сек"), QStringLiteral("F, Н"), TimeChart::LabelText::Clock, 0};
+    return {QStringLiteral("t, сек"), QStringLiteral("F, Н"), TimeLabels::Clock, 0};
 }
 
-ChartFill fillChart(TimeChart &chart, const TDbf &table, const QList<int> &records,
+ChartFill fillChart(TimePlot &chart, const TDbf &table, const QList<int> &records,
                     int currentRecord)
 {
     const ForceCurveReader reader(table);

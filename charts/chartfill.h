@@ -4,7 +4,7 @@
 // row and the curve of every chosen row, the later ones moved to start where the first starts so
 // that the curves compare by elapsed time. The command-line tool fills its page the same way.
 
-#include "charts/timechart.h"
+#include "charts/timeplot.h"
 
 #include <QList>
 #include <QStringList>
@@ -17,7 +17,7 @@ inline constexpr int MaxChartRows = 3;
 inline constexpr int ChartWindowWidth = 870;
 inline constexpr int ChartWindowHeight = 640;
 
-TimeChart::Axes chartWindowAxes();
+PlotAxes chartWindowAxes();
 
 // What filling the chart found.
 struct ChartFill
@@ -29,7 +29,7 @@ struct ChartFill
 // Sets the title from the row currentRecord and adds the curves of records (at most
 // MaxChartRows, in order), each in its own colour. The time labels step by the interval of the
 // last row handled. The chart is not emptied first.
-ChartFill fillChart(TimeChart &chart, const TDbf &table, const QList<int> &records,
+ChartFill fillChart(TimePlot &chart, const TDbf &table, const QList<int> &records,
                     int currentRecord);
 
 // The message for more than MaxChartRows rows.

@@ -1,16 +1,5 @@
 #include "charts/chartpages.h"
 
-#include <QPrinterInfo>
-
-ChartPaper defaultChartPaper()
-{
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    ChartPaper paper;
-    if (!printer.isNull() && printer.defaultPageSize().isValid())
-        paper.paper = printer.defaultPageSize().id();
-    return paper;
-}
-
 ChartPaper chartPaperOf(const QPageLayout &layout)
 {
     const QPageSize::PageSizeId paper = layout.pageSize().id();
@@ -23,6 +12,12 @@ QSizeF chartPrintableArea(const ChartPaper &paper)
     if (paper.orientation == QPageLayout::Landscape)
         sheet.transpose();
     return sheet - QSizeF(2 * ChartPageMargin, 2 * ChartPageMargin);
+}
+
+QSizeF chartLayoutSize(const ChartPaper &paper, const QSizeF &proportions)
+{
+    const QSizeF area = chartPrintableArea(paper) * PlotUnitsPerMm;
+    return proportions.isEmpty() ? area : proportions.scaled(area, Qt::KeepAspectRatio);
 }
 
 report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSizeF &chartSize,

@@ -24,12 +24,16 @@ struct ChartPaper
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
 };
 
-// The default printer's paper, A4 when there is no printer, in landscape.
-ChartPaper defaultChartPaper();
 // The paper and orientation of a layout chosen in the page setup (A4 for a custom paper).
 ChartPaper chartPaperOf(const QPageLayout &layout);
 // The printable area in millimetres of the paper as it lies.
 QSizeF chartPrintableArea(const ChartPaper &paper);
+// Plots are laid out at their printed size in layout units (1/96 inch), so that their texts print
+// at their sizes in points whatever the output's resolution.
+inline constexpr double PlotUnitsPerMm = 96 / 25.4;
+// The size a chart of these proportions is laid out at: as large as the printable area of the
+// paper allows (the whole area for an empty size), in layout units.
+QSizeF chartLayoutSize(const ChartPaper &paper, const QSizeF &proportions);
 // pages chart pages; chartSize gives the proportions the chart is drawn with (an empty size fills
 // the printable area).
 report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSizeF &chartSize,

@@ -12,5 +12,8 @@ class QWidget;
 // The chart pages on a paper; called again whenever the page setup chooses another.
 using ChartPagesOn = std::function<report::PreparedReport(const ChartPaper &paper)>;
 
+// The default printer's paper, A4 when there is no printer, in landscape.
+ChartPaper defaultChartPaper();
+
 // Shows the pages, first on paper, maximised and modal through the dialog service.
 void previewChartPages(const ChartPagesOn &pages, const ChartPaper &paper, QWidget *parent);

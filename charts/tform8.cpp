@@ -2,13 +2,12 @@
 
 #include "charts/chartfill.h"
 #include "charts/chartpreview.h"
-#include "charts/timechart.h"
+#include "charts/plotview.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/dialogservice.h"
 #include "platform/guard/commandguard.h"
 
-#include <QChartView>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -33,11 +32,9 @@ TForm8::TForm8(QWidget *parent) : QDialog(parent)
     connect(N1, &QAction::triggered, this, [this] { runGuarded([this] { N1Click(); }); });
     layout->setMenuBar(MainMenu1);
 
-    Chart2 = new TimeChart(chartWindowAxes(), this);
+    ChartView = new PlotView(chartWindowAxes(), this);
+    Chart2 = &ChartView->plot();
     Chart2->setTitle(QStringLiteral("TChart"));
-    ChartView = new QChartView(Chart2->chart(), this);
-    ChartView->setRenderHint(QPainter::Antialiasing);
-    ChartView->setFrameShape(QFrame::NoFrame);
     layout->addWidget(ChartView);
 }
 
@@ -61,6 +58,7 @@ void TForm8::FormShow()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     Chart2->clear();
+    ChartView->update();
     if (!m_table || !m_grid || !m_table->Active())
         return;
     const int count = m_grid->SelectedCount();
@@ -81,13 +79,17 @@ void TForm8::FormShow()
                                              DialogService::Buttons::Ok);
 }
 
+// The page keeps the proportions of the plot on screen; the plot is laid out again at its
+// printed size, so its texts print at their sizes in points.
 void TForm8::N1Click()
 {
-    const QSizeF onScreen = Chart2->chart()->size();
+    const QSizeF onScreen = ChartView->size();
     const auto page = [this, onScreen](const ChartPaper &paper) {
-        return chartPages(paper, 1, onScreen, [this](QPainter &painter, const QRectF &target, int) {
-            Chart2->render(painter, target);
-        });
+        const QSizeF size = chartLayoutSize(paper, onScreen);
+        return chartPages(paper, 1, onScreen,
+                          [this, size](QPainter &painter, const QRectF &target, int) {
+                              Chart2->paint(painter, target, size);
+                          });
     };
     previewChartPages(page, ChartPaper{}, this);
 }

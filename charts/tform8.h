@@ -7,11 +7,11 @@
 #include <QDialog>
 
 class QAction;
-class QChartView;
 class QMenuBar;
+class PlotView;
 class TDBGridPro;
 class TDbf;
-class TimeChart;
+class TimePlot;
 
 class TForm8 : public QDialog
 {
@@ -27,9 +27,9 @@ public:
     void N1Click();
 
     QMenuBar *MainMenu1 = nullptr;
-    QAction *N1 = nullptr;       // "Печать"
-    TimeChart *Chart2 = nullptr; // its first curve is the red Series11
-    QChartView *ChartView = nullptr;
+    QAction *N1 = nullptr;      // "Печать"
+    TimePlot *Chart2 = nullptr; // its first curve is the red Series11; held by ChartView
+    PlotView *ChartView = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -116,12 +116,14 @@ int runChart(const QStringList &arguments)
     const std::optional<QList<int>> records = recordsOf(table, *pullOff, args->numbers);
     if (!records)
         return 1;
-    TimeChart chart(chartWindowAxes());
+    TimePlot chart(chartWindowAxes());
     const ChartFill fill = fillChart(chart, table, *records, records->first());
-    const QSizeF size(ChartWindowWidth, ChartWindowHeight);
+    const QSizeF proportions(ChartWindowWidth, ChartWindowHeight);
+    const ChartPaper paper;
+    const QSizeF size = chartLayoutSize(paper, proportions);
     const report::PreparedReport page = chartPages(
-        ChartPaper{}, 1, size, [&chart, size](QPainter &painter, const QRectF &target, int) {
-            chart.render(painter, target, size);
+        paper, 1, proportions, [&chart, size](QPainter &painter, const QRectF &target, int) {
+            chart.paint(painter, target, size);
         });
     report::writePages(page, *report::pageFormatOf(args->output), args->output);
     if (!fill.unreadable.isEmpty())

@@ -1,7 +1,9 @@
-// lk7 charts: "Экспорт графиков" without a window. Every row of the tab gets a landscape page with
-// its force curve on the default printer's paper (A4 without a printer), written as PDF, as RTF
-// or as one JPEG or PNG per page, chosen by the output's extension. Rows whose date does not read
-// get a page without a curve and are named on stderr; the command still succeeds.
+// lk7 charts: "Экспорт графиков" without a window. Every row of the tab gets a landscape A4 page
+// with its force curve. The window's export takes the default printer's paper; lk7 does not ask
+// for the printers, which would bring the print and widget libraries into a tool that never
+// prints. Written as PDF, as RTF or as one JPEG or PNG per page, chosen by the output's
+// extension. Rows whose date does not read get a page without a curve and are named on stderr;
+// the command still succeeds.
 
 #include "charts/chartexport.h"
 #include "charts/chartfill.h"
@@ -33,7 +35,7 @@ int runCharts(const QStringList &arguments)
               << Qt::endl;
         return 1;
     }
-    const report::PreparedReport pages = chartExportPages(rows, defaultChartPaper());
+    const report::PreparedReport pages = chartExportPages(rows, ChartPaper{});
     report::writePages(pages, *report::pageFormatOf(args->output), args->output,
                        progressOnStderr(pages.pageCount()));
     out() << "графиков " << pages.pageCount() << ", файл " << args->output << Qt::endl;

@@ -4,7 +4,7 @@
 #include "platform/files/pendingfile.h"
 #include "platform/shared/apperror.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -32,18 +32,14 @@ void qtMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
 int main(int argc, char **argv)
 {
     qInstallMessageHandler(qtMessage);
-    // Report pages are drawn with the fonts of a GUI application, and charts by Qt Charts, whose
-    // chart is a graphics widget and needs a widget application. lk7 has no window, so these use
-    // the offscreen platform unless told otherwise; the other commands need neither.
+    // Report and chart pages are drawn with the fonts of a GUI application. lk7 has no window, so
+    // these use the offscreen platform unless told otherwise; the other commands need neither.
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool drawsCharts = command == "charts" || command == "chart";
-    const bool drawsPages = drawsCharts || command == "report";
+    const bool drawsPages = command == "charts" || command == "chart" || command == "report";
     if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
-    if (drawsCharts)
-        app = std::make_unique<QApplication>(argc, argv);
-    else if (drawsPages)
+    if (drawsPages)
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);

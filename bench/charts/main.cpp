@@ -12,6 +12,7 @@
 #include "bench/support/benchfigures.h"
 #include "charts/chartexport.h"
 #include "charts/chartpages.h"
+#include "charts/plotview.h"
 #include "charts/tform8.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
@@ -21,7 +22,6 @@
 #include "platform/shared/apperror.h"
 
 #include <QApplication>
-#include <QChartView>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -112,7 +112,7 @@ std::optional<QList<double>> chartWindowTimes(const QString &archive, int runs)
     form.Open_DB(archive);
     Form8 = new TForm8(&form);
     PaintWatch watch;
-    Form8->ChartView->viewport()->installEventFilter(&watch);
+    Form8->ChartView->installEventFilter(&watch);
 
     QList<double> times;
     bool painted = true;
@@ -204,7 +204,7 @@ int main(int argc, char **argv)
     std::printf("Chart export of %d pull-off rows to PDF; medians of %d runs\n", rows, runs);
     std::printf("  whole PDF (ours)       %8.3f s  %6.1f MB peak resident so far\n", median(ours),
                 exportPeak);
-    bool met = median(*window) <= 100;
+    bool met = median(*window) <= 20;
     if (peerSkipped) {
         std::printf("  whole PDF (matplotlib) skipped: %s with matplotlib is missing\n",
                     qPrintable(PeerProgram));
@@ -212,14 +212,14 @@ int main(int argc, char **argv)
         const double ratio = peer / median(ours);
         std::printf("  whole PDF (matplotlib) %8.3f s  (rows in memory)\n", peer);
         std::printf("  peer / ours            %8.1f x\n", ratio);
-        met = met && ratio >= 5;
+        met = met && ratio >= 25;
     }
     std::printf("Chart window of 3 selected rows in %d pull-off rows; medians of %d runs\n",
                 windowRows, runs);
     std::printf("  double-click to first paint %8.1f ms, worst %8.1f ms\n", median(*window),
                 *std::max_element(window->begin(), window->end()));
     std::printf("peak resident %.1f MB\n", peakResidentMb());
-    std::printf("targets (PDF >= 5x the peer%s, chart window <= 100 ms): %s\n",
+    std::printf("targets (PDF >= 25x the peer%s, chart window <= 20 ms): %s\n",
                 peerSkipped ? " (not judged: no peer)" : "", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

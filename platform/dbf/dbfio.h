@@ -4,10 +4,10 @@
 // that tests can put a short write or a full disk under it.
 
 #include <QString>
-
-class PendingFile;
 #include <functional>
 #include <memory>
+
+class PendingFile;
 
 class DbfIo
 {

@@ -1,6 +1,8 @@
 #include "app/main/tform1.h"
+#include "charts/chartpages.h"
+#include "charts/plotview.h"
 #include "charts/tform8.h"
-#include "charts/timechart.h"
+#include "charts/timeplot.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/reportpreview/reportpreview.h"
@@ -125,6 +127,11 @@ void TestChartHandlers::fourRowsAreRefused()
         QCOMPARE(window.Chart2->curveCount(), 0);
         QCOMPARE(window.Chart2->title(), QStringLiteral("TChart"));
         QVERIFY(window.isMaximized());
+        // The empty plot's force axis starts at a plain "0".
+        const PlotLayout layout = window.Chart2->layout(window.ChartView->size());
+        QCOMPARE(layout.forceLabels.first().text, QStringLiteral("0"));
+        for (const PlotLabel &label : layout.forceLabels)
+            QVERIFY2(!label.text.contains('e'), qPrintable(label.text));
     });
     form.DBGridPro2DblClick();
     QCOMPARE(dialogs.texts(), QStringList{"Привышено максимальное количество объединений ! "
@@ -174,6 +181,14 @@ void TestChartHandlers::selectedRowsAreDrawnAndTheLastBecomesCurrent()
         }
         // Zero forces are left out of the window's curves.
         QCOMPARE(window.Chart2->curvePoints(0).size(), 3);
+        // The window draws each point where its plot, laid out at the window's size, puts it.
+        const QImage shown = window.ChartView->grab().toImage();
+        const PlotLayout layout = window.Chart2->layout(window.ChartView->size());
+        for (const PlotCurve &curve : window.Chart2->content().curves) {
+            for (const QPointF &point : curve.points)
+                QVERIFY(inkNear(shown, layout.map(point) * shown.devicePixelRatio(),
+                                curve.colour.rgb(), 1));
+        }
     });
     form.N15->trigger();
     QCOMPARE(dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
@@ -189,7 +204,11 @@ void TestChartHandlers::printPageFollowsThePageSetup()
     const QString pdf = m_dir->filePath("chart.pdf");
     int pages = 0;
     bool pageSetup = false;
+    QSizeF onScreen;
+    QList<QPointF> points;
     answerChartWindow(dialogs, [&](TForm8 &window) {
+        onScreen = window.ChartView->size();
+        points = window.Chart2->curvePoints(0);
         dialogs.answerModal([&](QDialog *shown) {
             auto *preview = qobject_cast<ReportPreview *>(shown);
             pages = preview->pageCount();
@@ -212,6 +231,18 @@ void TestChartHandlers::printPageFollowsThePageSetup()
     QVERIFY(text.contains("Дата (01.02.2024 10:01:00) Объект (charts.db)"));
     QVERIFY(text.contains("t, сек"));
     QVERIFY(text.contains("10:01:00")); // the first label, at the first point
+    // The page keeps the window's proportions; the plot is laid out at the printed size.
+    const ChartPaper a5{QPageSize::A5, QPageLayout::Portrait};
+    const QSizeF size = chartLayoutSize(a5, onScreen);
+    QCOMPARE(size.width() / size.height(), onScreen.width() / onScreen.height());
+    const PlotLayout layout = Form8->Chart2->layout(size);
+    const QImage page = pdfPageImage(pdf, 1);
+    QCOMPARE(points.size(), 3);
+    for (const QPointF &point : points) {
+        const QPointF pixel =
+            chartPagePixel(QSizeF(148, 210), ChartPageMargin, size, layout.map(point), 150);
+        QVERIFY(inkNear(page, pixel, qRgb(255, 0, 0)));
+    }
 }
 
 // One page per row of the tab in the grid's order, rows without a readable date named first,

@@ -1,3 +1,7 @@
+#include "archive/tab/tabrows.h"
+#include "charts/chartexport.h"
+#include "charts/chartfill.h"
+#include "platform/dbf/tdbf.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/pdfread.h"
 #include "tests/support/simulator.h"
@@ -23,6 +27,7 @@ private slots:
     void chartDrawsTheChosenRows();
     void interruptedChartsLeaveNothing_data();
     void interruptedChartsLeaveNothing();
+    void lk7LinksNoWidgetStack();
 };
 
 namespace {
@@ -43,6 +48,29 @@ QString archiveIn(const QTemporaryDir &dir)
         rows << row;
     }
     return makeTestArchive(dir.path(), "archive.db", rows);
+}
+
+// Whether every point of the plot, laid out at size for a chart page on A4 landscape, has ink of
+// its curve's colour on the page's picture at dpi (but for points a later curve draws over).
+bool pointsDrawn(const QImage &page, const TimePlot &plot, const QSizeF &size, int dpi)
+{
+    const PlotLayout layout = plot.layout(size);
+    const QList<PlotCurve> &curves = plot.content().curves;
+    for (qsizetype c = 0; c < curves.size(); ++c) {
+        const PlotCurve &curve = curves[c];
+        for (const QPointF &point : curve.points) {
+            const auto covers = [&point](const PlotCurve &later) {
+                return later.points.contains(point);
+            };
+            if (std::any_of(curves.begin() + c + 1, curves.end(), covers))
+                continue;
+            const QPointF pixel =
+                chartPagePixel(QSizeF(297, 210), ChartPageMargin, size, layout.map(point), dpi);
+            if (!inkNear(page, pixel, curve.colour.rgb()))
+                return false;
+        }
+    }
+    return true;
 }
 
 struct Run
@@ -111,6 +139,12 @@ void TestChartCommands::chartsWritesAPagePerRow()
         QVERIFY(
             !QFile::exists(dir.filePath(QStringLiteral("out-%1.%2").arg(pages + 1).arg(suffix))));
     }
+    // The first page draws every point of row N = 1 where it lies.
+    TDbf table;
+    openTestArchive(table, dir.filePath("archive.db"));
+    const TabRows first{ArchiveTab::PullOff, 80, {table.VisibleRecords().first()}};
+    const ChartExportRows rows = *readChartExportRows(table, first);
+    const TimePlot plot = chartExportPlot(rows.curves.first(), rows.tableName);
     // Every page with a readable date carries its red curve; the pull-off row N = 3 (page 3) has
     // no date, so its page has none.
     for (int page = 1; page <= pages; ++page) {
@@ -124,6 +158,8 @@ void TestChartCommands::chartsWritesAPagePerRow()
         const bool curve = !(options.isEmpty() && page == 3);
         QVERIFY2(curve ? ink > image.width() / 4 : ink == 0,
                  qPrintable(QStringLiteral("page %1: %2 red pixels").arg(page).arg(ink)));
+        if (page == 1 && options.isEmpty())
+            QVERIFY(pointsDrawn(image, plot, chartLayoutSize(ChartPaper{}, {}), 150));
     }
 }
 
@@ -184,10 +220,26 @@ void TestChartCommands::chartDrawsTheChosenRows()
     }
     const QString text = pdfPageTexts(path).value(0);
     QVERIFY(text.contains("t, сек"));
+    // The force labels start at a plain "0", with or without curves.
+    QVERIFY2(!text.contains("e-"), qPrintable(text));
+    bool zero = false;
+    for (const PdfWord &word : pdfPageWords(path, 1))
+        zero = zero || word.text == "0";
+    QVERIFY(zero);
     QVERIFY(text.contains(numbers == "3" ? "Дата (31.02.2024 10:00:00)" : "10:00:00"));
     const QImage page = pdfPageImage(path, 1);
     QCOMPARE(colouredPixels(page, qRgb(255, 0, 0)) > page.width() / 4, numbers != "3");
     QCOMPARE(colouredPixels(page, qRgb(0, 0, 255)) > page.width() / 4, numbers == "1,2");
+    // Each curve's points where the window's plot, laid out at the printed size, puts them.
+    TDbf table;
+    openTestArchive(table, dir.filePath("archive.db"));
+    QList<int> records;
+    for (const QString &number : numbers.split(','))
+        records.append(table.VisibleRecords().at(number.toInt() - 1));
+    TimePlot plot(chartWindowAxes());
+    fillChart(plot, table, records, records.first());
+    const QSizeF size = chartLayoutSize(ChartPaper{}, QSizeF(ChartWindowWidth, ChartWindowHeight));
+    QVERIFY(pointsDrawn(page, plot, size, 150));
     // More than one curve is named in the legend.
     QCOMPARE(text.contains("№ 2 (01.02.2024 10:00:00)"), numbers == "1,2");
 }
@@ -233,6 +285,19 @@ void TestChartCommands::interruptedChartsLeaveNothing()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({"archive.db", "out-1.jpg"}));
     QCOMPARE(fileBytes(dir.filePath("out-1.jpg")), QByteArray("old"));
+}
+
+// lk7 draws its pages without the widget stack.
+void TestChartCommands::lk7LinksNoWidgetStack()
+{
+    QProcess ldd;
+    ldd.start("ldd", {lk7Program()});
+    QVERIFY(ldd.waitForFinished(60000) && ldd.exitCode() == 0);
+    const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+    QVERIFY(libraries.contains("libQt6Gui"));
+    for (const char *library :
+         {"libQt6Widgets", "libQt6PrintSupport", "libQt6OpenGL", "libQt6Charts"})
+        QVERIFY2(!libraries.contains(library), library);
 }
 
 QTEST_MAIN(TestChartCommands)

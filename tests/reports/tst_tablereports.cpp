@@ -263,7 +263,7 @@ void TestTableReports::noValueIsCut()
                                                                          : ArchiveTab::PullOff);
     const QStringList texts = pdfOf(dir, table, shown, which);
     QVERIFY(!texts.isEmpty());
-    const QList<PdfWord> words = pdfWords(dir.filePath("report.pdf"), 1);
+    const QList<PdfWord> words = pdfPageWords(dir.filePath("report.pdf"), 1);
 
     const report::Template &tmpl = tableReportTemplate(which);
     const TableReportRows values(table, shown.records);

@@ -30,6 +30,24 @@ QStringList pdfPageTexts(const QString &path)
     return pages;
 }
 
+QList<PdfWord> pdfPageWords(const QString &path, int page)
+{
+    const QString page1 = QString::number(page);
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), page1,
+                                          QStringLiteral("-l"), page1, path, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch &match : word.globalMatch(html)) {
+        const QPointF from(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF to(match.captured(3).toDouble(), match.captured(4).toDouble());
+        words.append({match.captured(5), QRectF(from, to)});
+    }
+    return words;
+}
+
 QString pdfInfoField(const QString &path, const QString &field)
 {
     const QStringList lines = run(QStringLiteral("pdfinfo"), {path}).split(QLatin1Char('\n'));
@@ -51,36 +69,47 @@ QImage pdfPageImage(const QString &path, int page, int dpi)
     return QImage(root + QStringLiteral(".png"));
 }
 
+namespace {
+
+bool near(QRgb pixel, QRgb colour)
+{
+    return qAbs(qRed(pixel) - qRed(colour)) < 80 && qAbs(qGreen(pixel) - qGreen(colour)) < 80 &&
+           qAbs(qBlue(pixel) - qBlue(colour)) < 80;
+}
+
+} // namespace
+
 int colouredPixels(const QImage &image, QRgb colour)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (qAbs(qRed(pixel) - qRed(colour)) < 80 &&
-                qAbs(qGreen(pixel) - qGreen(colour)) < 80 &&
-                qAbs(qBlue(pixel) - qBlue(colour)) < 80)
+            if (near(image.pixel(x, y), colour))
                 ++count;
         }
     }
     return count;
 }
 
-QList<PdfWord> pdfWords(const QString &path, int page)
+bool inkNear(const QImage &image, const QPointF &point, QRgb colour, int radius)
 {
-    const QString xhtml =
-        run(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QString::number(page),
-             QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    QList<PdfWord> words;
-    for (auto match = word.globalMatch(xhtml); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        const QPointF topLeft(found.captured(1).toDouble(), found.captured(2).toDouble());
-        const QPointF bottomRight(found.captured(3).toDouble(), found.captured(4).toDouble());
-        words.append({QRectF(topLeft, bottomRight), found.captured(5)});
+    const QPoint centre = point.toPoint();
+    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y) {
+        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x) {
+            if (image.valid(x, y) && near(image.pixel(x, y), colour))
+                return true;
+        }
     }
-    return words;
+    return false;
+}
+
+QPointF chartPagePixel(const QSizeF &paperMm, double marginMm, const QSizeF &layoutSize,
+                       const QPointF &layoutPoint, int dpi)
+{
+    const QSizeF area = paperMm - QSizeF(2 * marginMm, 2 * marginMm);
+    const QSizeF fitted = layoutSize.scaled(area, Qt::KeepAspectRatio);
+    const QPointF corner(marginMm + (area.width() - fitted.width()) / 2,
+                         marginMm + (area.height() - fitted.height()) / 2);
+    const double mmPerUnit = fitted.width() / layoutSize.width();
+    return (corner + layoutPoint * mmPerUnit) * (dpi / 25.4);
 }
