@@ -372,8 +372,11 @@ void TestReceptionEndToEnd::noDeviceReportedAfterBothTimeouts()
     QCOMPARE(dialogs.shown().size(), 1);
     const ScriptedDialogService::Shown &box = dialogs.shown().first();
     QCOMPARE(box.kind, ScriptedDialogService::Kind::MessageBox);
-    QCOMPARE(box.text, QStringLiteral("Прибор не обнаружен! Проверте правильность подключения "
-                                      "согласно инструкции!"));
+    QCOMPARE(box.text, "Прибор не обнаружен! Проверте правильность подключения согласно "
+                       "инструкции!\n\nПроверенные порты:\n" +
+                           Absent + " (COM1) — порт отсутствует\n" + Absent +
+                           "2 (COM2) — порт отсутствует\n\n"
+                           "Порт прибора можно выбрать в меню «Сервис» → «Порт прибора…».");
     QCOMPARE(box.caption, QStringLiteral("Ошибка"));
     QCOMPARE(box.icon, DialogService::Icon::Error);
     QCOMPARE(box.buttons, DialogService::Buttons::Ok);
