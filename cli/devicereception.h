@@ -20,9 +20,9 @@ struct DeviceCommandArguments
     QStringList flags;       // the flags given, of those allowed
 };
 
-// Parses [--port DEV | --com1 DEV --com2 DEV] [--timeout SECONDS] [allowed flags] FILE. On a bad argument
-// returns nothing with the reason in problem; fileKind names the file in the message when it is
-// missing.
+// Parses [--port DEV | --com1 DEV --com2 DEV] [--timeout SECONDS] [allowed flags] FILE. On a bad
+// argument returns nothing with the reason in problem; fileKind names the file in the message when
+// it is missing.
 std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &arguments,
                                                            const QStringList &allowedFlags,
                                                            const QString &fileKind,

@@ -68,9 +68,8 @@ QList<SearchPort> searchPorts(const PortSearchOptions &options,
     QList<SerialPortEntry> others;
     QStringList devices = {com1, com2};
     for (const SerialPortEntry &entry : system) {
-        const bool known = std::any_of(devices.cbegin(), devices.cend(), [&](const QString &d) {
-            return samePort(d, entry.device);
-        });
+        const bool known = std::any_of(devices.cbegin(), devices.cend(),
+                                       [&](const QString &d) { return samePort(d, entry.device); });
         if (known)
             continue;
         devices.append(entry.device);

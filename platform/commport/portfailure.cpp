@@ -17,8 +17,8 @@ bool accessible(const QString &device)
     Q_UNUSED(device);
     return true;
 #else
-    return ::faccessat(AT_FDCWD, QFile::encodeName(device).constData(), R_OK | W_OK,
-                       AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(device).constData(), R_OK | W_OK, AT_EACCESS) ==
+           0;
 #endif
 }
 

@@ -24,8 +24,12 @@ QList<SerialPortEntry> systemSerialPorts()
         return portsFromEnvironment();
     QList<SerialPortEntry> ports;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        SerialPortEntry entry{info.portName(), info.systemLocation(), info.description(),
-                              info.manufacturer(), {}, {}};
+        SerialPortEntry entry{info.portName(),
+                              info.systemLocation(),
+                              info.description(),
+                              info.manufacturer(),
+                              {},
+                              {}};
         if (info.hasVendorIdentifier())
             entry.vendorId = info.vendorIdentifier();
         if (info.hasProductIdentifier())

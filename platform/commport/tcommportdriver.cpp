@@ -38,8 +38,7 @@ bool TCommPortDriver::open()
     // Bytes beyond the input buffer stay in the system's queue until the next poll.
     m_port.setReadBufferSize(InBufSize);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        m_openResult =
-            classifyOpenFailure(m_port.error(), m_systemPortName, m_port.errorString());
+        m_openResult = classifyOpenFailure(m_port.error(), m_systemPortName, m_port.errorString());
         return false;
     }
     m_openResult = {};
