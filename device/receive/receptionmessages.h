@@ -5,7 +5,6 @@
 // Texts the reception shows. The refusals of malformed input say what was wrong.
 namespace ReceptionText {
 inline const QString Caption = QStringLiteral("Прием данных");
-inline const QString Waiting = QStringLiteral("Ожидание готовности прибора ...");
 // %1: the port being tried.
 inline const QString WaitingOnPort = QStringLiteral("Ожидание готовности прибора на порту %1 ...");
 inline const QString Receiving = QStringLiteral("Идет прием информации ...");

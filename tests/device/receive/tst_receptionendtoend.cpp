@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <csignal>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -522,6 +523,9 @@ void TestReceptionEndToEnd::commandLineNamesWhyPortFailed()
             lk7.setChildProcessModifier([] {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
                     ::_exit(126);
+                // A changed user leaves the process undumpable, which keeps the leak checker of
+                // a sanitized build from inspecting it.
+                ::prctl(PR_SET_DUMPABLE, 1);
             });
     }
     const Lk7Run run =
