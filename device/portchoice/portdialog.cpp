@@ -31,7 +31,7 @@ PortDialog::PortDialog(PortSource source, const QString &chosen, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PortList);
     layout->addWidget(buttons);
-    resize(640, 300);
+    resize(760, 320);
     fill(chosen);
 }
 

@@ -38,6 +38,10 @@ void TForm2::buildControls()
     bold.setBold(true);
     StaticText2->setFont(bold);
     StaticText2->setAlignment(Qt::AlignCenter);
+    // The status line names the port being tried; a long device name breaks onto a second line,
+    // for which the fixed-size dialog keeps room.
+    StaticText2->setWordWrap(true);
+    StaticText2->setMinimumHeight(2 * QFontMetrics(bold).lineSpacing());
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
@@ -78,7 +82,6 @@ void TForm2::buildControls()
     layout->addWidget(group);
     layout->addLayout(buttons);
     // A fixed size and no window buttons: Отмена is the way out of a reception.
-    // Wide enough for the status line to name a port.
     setFixedSize(std::max(480, sizeHint().width()), sizeHint().height());
 
     Timer1 = &m_link.timer();
@@ -142,7 +145,6 @@ void TForm2::CommPortDriver1ReceiveData(const QByteArray &data)
 void TForm2::setStatus(const QString &text)
 {
     StaticText2->setText(text);
-    StaticText2->adjustSize();
 }
 
 void TForm2::setInformation(const QString &type, const QString &version, const QString &recordCount)
