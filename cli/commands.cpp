@@ -12,11 +12,15 @@
 const QList<Subcommand> &subcommands()
 {
     static const QList<Subcommand> all = {
-        {"receive", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] [--force] ARCHIVE.db",
+        {"receive",
+         "[--port DEV | [--com1 DEV] [--com2 DEV]] [--timeout SECONDS] [--force] ARCHIVE.db",
          runReceive},
-        {"append", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] ARCHIVE.db", runAppend},
+        {"append", "[--port DEV | [--com1 DEV] [--com2 DEV]] [--timeout SECONDS] ARCHIVE.db",
+         runAppend},
         {"info", "ARCHIVE.db", runInfo},
-        {"receive-image", "[--com1 DEV] [--com2 DEV] [--timeout SECONDS] OUT.bin", runReceiveImage},
+        {"receive-image", "[--port DEV | [--com1 DEV] [--com2 DEV]] [--timeout SECONDS] OUT.bin",
+         runReceiveImage},
+        {"ports", "", runPorts},
         {"xls", "[--tab pulloff|adhesion] ARCHIVE.db OUT.xls|OUT.xlsx", runXls},
         {"report", "[--tab pulloff|adhesion] [--preview] ARCHIVE.db OUT.pdf|.rtf|.jpg|.png",
          runReport},

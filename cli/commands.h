@@ -78,6 +78,7 @@ int runReceive(const QStringList &arguments);
 int runAppend(const QStringList &arguments);
 int runInfo(const QStringList &arguments);
 int runReceiveImage(const QStringList &arguments);
+int runPorts(const QStringList &arguments);
 int runXls(const QStringList &arguments);
 int runReport(const QStringList &arguments);
 int runCharts(const QStringList &arguments);

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "device/receive/headlessreception.h"
+#include "device/receive/receptionmessages.h"
 #include "platform/dbf/tdbf.h"
 
 #include <unistd.h>
@@ -50,12 +51,16 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
     DeviceCommandArguments parsed;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (a == QLatin1String("--com1") || a == QLatin1String("--com2")) {
+        if (a == QLatin1String("--com1") || a == QLatin1String("--com2") ||
+            a == QLatin1String("--port")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 problem = QStringLiteral("после %1 нужно имя устройства").arg(a);
                 return std::nullopt;
             }
-            (a == QLatin1String("--com1") ? parsed.com1 : parsed.com2) = arguments[++i];
+            QString &device = a == QLatin1String("--port")   ? parsed.port
+                              : a == QLatin1String("--com1") ? parsed.com1
+                                                             : parsed.com2;
+            device = arguments[++i];
         } else if (a == QLatin1String("--timeout")) {
             bool number = false;
             parsed.silenceSeconds = i + 1 < arguments.size() ? arguments[++i].toInt(&number) : 0;
@@ -72,6 +77,10 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
             parsed.file = a;
         }
     }
+    if (!parsed.port.isEmpty() && !(parsed.com1.isEmpty() && parsed.com2.isEmpty())) {
+        problem = QStringLiteral("--port нельзя сочетать с --com1 и --com2");
+        return std::nullopt;
+    }
     if (parsed.file.isEmpty()) {
         problem = QStringLiteral("не указан %1").arg(fileKind);
         return std::nullopt;
@@ -83,7 +92,7 @@ std::optional<DeviceMemory> receiveDeviceMemory(const DeviceCommandArguments &ar
 {
     ProgressLine progress;
     HeadlessReception reception;
-    reception.setPortDevices(arguments.com1, arguments.com2);
+    reception.setSearch({arguments.port, arguments.com1, arguments.com2});
     reception.setSilenceLimit(arguments.silenceSeconds);
     reception.onStatus = [&](const QString &text) {
         progress.end();
@@ -99,6 +108,10 @@ std::optional<DeviceMemory> receiveDeviceMemory(const DeviceCommandArguments &ar
               << "Количество записей: " << count << Qt::endl;
     };
     reception.onProgress = [&](int percent) { progress.show(percent); };
+    reception.onPort = [&](const QString &label) {
+        progress.end();
+        err() << ReceptionText::FoundOnPort.arg(label) << Qt::endl;
+    };
 
     const ReceptionOutcome outcome = reception.run();
     progress.end();
@@ -107,6 +120,8 @@ std::optional<DeviceMemory> receiveDeviceMemory(const DeviceCommandArguments &ar
     err() << (outcome.message.text.isEmpty() ? QStringLiteral("Прием отменен.")
                                              : outcome.message.text)
           << Qt::endl;
+    if (outcome.deviceNotFound)
+        err() << ReceptionText::ChoosePortOnCommandLine << Qt::endl;
     return std::nullopt;
 }
 

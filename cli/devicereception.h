@@ -12,6 +12,7 @@ class TDbf;
 
 struct DeviceCommandArguments
 {
+    QString port;            // --port DEV: that port alone
     QString com1;            // --com1 DEV
     QString com2;            // --com2 DEV
     QString file;            // the one file argument
@@ -19,9 +20,9 @@ struct DeviceCommandArguments
     QStringList flags;       // the flags given, of those allowed
 };
 
-// Parses [--com1 DEV] [--com2 DEV] [--timeout SECONDS] [allowed flags] FILE. On a bad argument
-// returns nothing with the reason in problem; fileKind names the file in the message when it is
-// missing.
+// Parses [--port DEV | --com1 DEV --com2 DEV] [--timeout SECONDS] [allowed flags] FILE. On a bad
+// argument returns nothing with the reason in problem; fileKind names the file in the message when
+// it is missing.
 std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &arguments,
                                                            const QStringList &allowedFlags,
                                                            const QString &fileKind,
@@ -29,9 +30,12 @@ std::optional<DeviceCommandArguments> parseDeviceArguments(const QStringList &ar
 
 // The reception of "Создать" without a window: status and progress on stderr, the instrument's
 // type, version and record count on stdout. On a refusal or a cancel prints why and returns
-// nothing; on success returns the memory the instrument delivered. COM1 and COM2 are the devices
-// given on the command line (a port not given resolves as the program resolves it); the reception
-// fails after the --timeout seconds without a character while the instrument owes a frame.
+// nothing; on success returns the memory the instrument delivered, after naming on stderr the
+// port it answered on. The instrument is sought on the --port device alone, or else on COM1, COM2
+// (the devices given on the command line; a port not given resolves as the program resolves it)
+// and every other port of the system; when none answers, the message lists the ports tried and
+// why each failed. The reception fails after the --timeout seconds without a character while the
+// instrument owes a frame.
 std::optional<DeviceMemory> receiveDeviceMemory(const DeviceCommandArguments &arguments);
 
 // The import that follows a reception: the records of the memory into the open archive (only the

@@ -22,7 +22,8 @@ function(lk7_add_subfolders)
 endfunction()
 
 # lk7_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [TIMEOUT s] [LABELS l])
-# A Qt Test executable run offscreen, with the registry and the config home in a temporary place.
+# A Qt Test executable run offscreen, with the registry and the config home in a temporary place
+# and an empty list of system serial ports (LK7_PORTS), so no search reaches the machine's ports.
 function(lk7_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -35,7 +36,7 @@ function(lk7_add_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.config;LK7_COM1=;LK7_COM2=")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.config;LK7_COM1=;LK7_COM2=;LK7_PORTS=")
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -7,6 +7,8 @@
 #include "app/state/programstate.h"
 #include "archive/schema/archivefields.h"
 #include "archive/schema/archiveschema.h"
+#include "device/portchoice/portdialog.h"
+#include "platform/commport/portnames.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/dialogservice.h"
@@ -116,7 +118,11 @@ void TForm1::createMenus()
     N37 = command("N37", QStringLiteral("Перенумеровать строки"), &TForm1::N37Click);
     N36 = command("N36", QStringLiteral("График"), &TForm1::N15Click);
     N39 = command("N39", QStringLiteral("Экспорт графиков"), &TForm1::N39Click);
-    menuBar()->addMenu(QStringLiteral("Сервис"))->addActions({Excel1, N37, N36, N39});
+    Port1 = command("Port1", QStringLiteral("Порт прибора…"), &TForm1::Port1Click);
+    QMenu *service = menuBar()->addMenu(QStringLiteral("Сервис"));
+    service->addActions({Excel1, N37, N36, N39});
+    service->addSeparator();
+    service->addAction(Port1);
 
     N24 = command("N24", QStringLiteral("Помощь"), &TForm1::N24Click);
     N24->setShortcut(QKeySequence(Qt::Key_F1));
@@ -471,6 +477,14 @@ void TForm1::N37Click()
     RenumberRows(*Dbf1);
     // The table was closed and opened again; the footers show its figures anew.
     showTableStatistics();
+}
+
+void TForm1::Port1Click()
+{
+    PortDialog dialog(systemSerialPorts, registry().readString(RegistryKey::PortCom1), this);
+    if (DialogService::instance().execModal(&dialog) != QDialog::Accepted)
+        return;
+    setChosenPort(registry(), dialog.chosenPort());
 }
 
 void TForm1::N24Click()

@@ -90,6 +90,8 @@ public:
     void N37Click();
     void N15Click();
     void N39Click();
+    // "Порт прибора…": the port the reception uses, or the automatic search.
+    void Port1Click();
     void N22Click();
     // "Справка"
     void N24Click();
@@ -122,7 +124,7 @@ public:
     QAction *N2, *N3, *N4, *N5, *N7, *N8, *N9, *N11;
     QAction *N27, *N29, *N30, *N31, *N33;
     QAction *N34;
-    QAction *Excel1, *N37, *N36, *N39;
+    QAction *Excel1, *N37, *N36, *N39, *Port1;
     QAction *N24, *N26;
     QAction *N15, *N22, *N17, *N18, *N19, *N23, *N21;
 

@@ -45,7 +45,7 @@ bool loadSimulatorImage(const QString &dir, int records)
     QFile image(file);
     if (!image.open(QIODevice::ReadOnly))
         return false;
-    keepReception({ReceptionResult::Ok, {}, quint8(80), image.readAll()});
+    keepReception({ReceptionResult::Ok, {}, quint8(80), image.readAll(), {}, false});
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "device/receive/headlessreception.h"
 
-#include "platform/commport/portnames.h"
-
 #include <QEventLoop>
 
 HeadlessReception::HeadlessReception(QObject *parent) : QObject(parent), m_link(*this)
@@ -10,12 +8,6 @@ HeadlessReception::HeadlessReception(QObject *parent) : QObject(parent), m_link(
     connect(&m_link.port(), &TCommPortDriver::OnReceiveData, this,
             [this](const QByteArray &data) { m_link.deliver(data); });
     connect(&m_link.port(), &TCommPortDriver::OnPortLost, this, [this] { m_link.portLost(); });
-}
-
-void HeadlessReception::setPortDevices(const QString &com1, const QString &com2)
-{
-    m_link.port().setDeviceFor(Com1PortName, com1);
-    m_link.port().setDeviceFor(Com2PortName, com2);
 }
 
 ReceptionOutcome HeadlessReception::run()
@@ -47,6 +39,12 @@ void HeadlessReception::setProgress(int percent)
 {
     if (onProgress)
         onProgress(percent);
+}
+
+void HeadlessReception::setPort(const QString &label)
+{
+    if (onPort && !label.isEmpty())
+        onPort(label);
 }
 
 void HeadlessReception::finish(const ReceptionOutcome &outcome)

@@ -22,20 +22,23 @@ public:
     // Seconds of silence while a frame is owed after which the reception fails; 0 waits for
     // ever, as the dialog does.
     void setSilenceLimit(int seconds) { m_link.setSilenceLimit(seconds); }
-    // The devices of COM1 and COM2 for this reception; an empty one resolves as the program
-    // resolves its port names.
-    void setPortDevices(const QString &com1, const QString &com2);
+    // Where the instrument is sought: a chosen port alone, or the automatic search (see
+    // ReceptionLink::setSearch).
+    void setSearch(const PortSearchOptions &options) { m_link.setSearch(options); }
 
     std::function<void(const QString &text)> onStatus;
     std::function<void(const QString &type, const QString &version, const QString &recordCount)>
         onInformation;
     std::function<void(int percent)> onProgress;
+    // The port the instrument answered on.
+    std::function<void(const QString &label)> onPort;
 
 private:
     void setStatus(const QString &text) override;
     void setInformation(const QString &type, const QString &version,
                         const QString &recordCount) override;
     void setProgress(int percent) override;
+    void setPort(const QString &label) override;
     void finish(const ReceptionOutcome &outcome) override;
 
     ReceptionLink m_link;

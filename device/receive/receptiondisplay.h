@@ -17,6 +17,8 @@ public:
     virtual void setInformation(const QString &type, const QString &version,
                                 const QString &recordCount) = 0;
     virtual void setProgress(int percent) = 0;
+    // The port the instrument answered on, as the operator reads it; empty while none has.
+    virtual void setPort(const QString &label) = 0;
 
     // The reception is over: show the outcome's message, if any, then end with its result.
     virtual void finish(const ReceptionOutcome &outcome) = 0;

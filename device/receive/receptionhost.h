@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/receive/receptiondisplay.h"
+#include "platform/commport/portfailure.h"
 
 #include <QString>
 
@@ -10,10 +11,10 @@
 class ReceptionHost : public ReceptionDisplay
 {
 public:
-    // Port names are the program's names ("\\.\COM1", "\\.\COM2"). A port that cannot be opened
-    // stays closed; sending on a closed port does nothing.
+    // Port names are the program's names ("\\.\COM1", "\\.\COM2") or devices. A port that cannot
+    // be opened stays closed, and the result says why; sending on a closed port does nothing.
     virtual void setPortName(const QString &name) = 0;
-    virtual void openPort() = 0;
+    virtual PortOpenResult openPort() = 0;
     virtual void closePort() = 0;
     virtual void sendByte(char byte) = 0;
 

@@ -1,5 +1,7 @@
 #include "device/receive/receptionlink.h"
 
+#include "platform/commport/portnames.h"
+
 ReceptionLink::ReceptionLink(ReceptionDisplay &display, QObject *parent)
     : QObject(parent), m_display(display), m_protocol(*this)
 {
@@ -8,9 +10,18 @@ ReceptionLink::ReceptionLink(ReceptionDisplay &display, QObject *parent)
     connect(&m_silence, &QTimer::timeout, this, [this] { m_protocol.silentFor(m_silenceLimit); });
 }
 
+void ReceptionLink::setSearch(const PortSearchOptions &options)
+{
+    m_search = options;
+    m_port.setDeviceFor(Com1PortName, options.com1);
+    m_port.setDeviceFor(Com2PortName, options.com2);
+}
+
+// The system's ports are listed anew for every reception: an adapter plugged in since the last
+// one is found.
 void ReceptionLink::start()
 {
-    m_protocol.start();
+    m_protocol.start(searchPorts(m_search, systemSerialPorts()));
 }
 
 void ReceptionLink::timeout()
@@ -54,9 +65,9 @@ void ReceptionLink::setPortName(const QString &name)
     m_port.setPortName(name);
 }
 
-void ReceptionLink::openPort()
+PortOpenResult ReceptionLink::openPort()
 {
-    m_port.open();
+    return m_port.open() ? PortOpenResult{} : m_port.openResult();
 }
 
 void ReceptionLink::closePort()
@@ -94,6 +105,11 @@ void ReceptionLink::setInformation(const QString &type, const QString &version,
 void ReceptionLink::setProgress(int percent)
 {
     m_display.setProgress(percent);
+}
+
+void ReceptionLink::setPort(const QString &label)
+{
+    m_display.setPort(label);
 }
 
 void ReceptionLink::finish(const ReceptionOutcome &outcome)

@@ -26,7 +26,11 @@ public:
     // the dialog's way, waits for ever.
     void setSilenceLimit(int seconds) { m_silenceLimit = seconds; }
 
-    // Seeks the instrument on COM1.
+    // Where the next reception seeks the instrument: a chosen port alone, or the automatic
+    // search with COM1 and COM2 standing for the given devices (empty: as the program resolves
+    // them) followed by the system's other ports.
+    void setSearch(const PortSearchOptions &options);
+    // Seeks the instrument on the ports of the search, in turn.
     void start();
     // The timer's shot: the search time-out has passed.
     void timeout();
@@ -41,7 +45,7 @@ public:
 
 private:
     void setPortName(const QString &name) override;
-    void openPort() override;
+    PortOpenResult openPort() override;
     void closePort() override;
     void sendByte(char byte) override;
     void armTimer(int ms) override;
@@ -50,6 +54,7 @@ private:
     void setInformation(const QString &type, const QString &version,
                         const QString &recordCount) override;
     void setProgress(int percent) override;
+    void setPort(const QString &label) override;
     void finish(const ReceptionOutcome &outcome) override;
     void watchSilence();
 
@@ -58,5 +63,6 @@ private:
     QTimer m_timer;
     QTimer m_silence;
     int m_silenceLimit = 0;
+    PortSearchOptions m_search;
     ReceptionProtocol m_protocol;
 };

@@ -37,6 +37,10 @@ struct ReceptionOutcome
     // After Ok, the data frame's bytes: the memory image from index 0 (at most 65536 bytes).
     // Empty after Cancel.
     QByteArray image;
+    // The port the instrument answered on, as the operator reads it; empty when none did.
+    QString port;
+    // The search ended without an answer on any port; the message lists the ports tried.
+    bool deviceNotFound = false;
 
     // The memory that a reception ended with Ok delivered, as the import reads it.
     DeviceMemory memory() const { return {image, int(image.size()), typeCode.value_or(0)}; }

@@ -41,20 +41,30 @@ QString ReceptionProtocol::versionText(const quint8 *values)
     return text;
 }
 
-void ReceptionProtocol::start()
+void ReceptionProtocol::start(const QList<SearchPort> &ports)
 {
     m_running = true;
     m_typeCode.reset();
-    m_portName = Com1PortName;
+    m_ports = ports.isEmpty() ? defaultSearchPorts() : ports;
+    m_portIndex = 0;
+    m_attempts.clear();
+    m_foundPort.clear();
+    m_portName = m_ports.first().name;
     m_host.setPortName(m_portName);
     clearFrame();
     m_host.setProgress(0);
     m_host.setInformation({}, {}, {});
-    m_host.setStatus(ReceptionText::Waiting);
-    m_host.openPort();
+    m_host.setPort({});
+    m_host.setStatus(waitingText(portLabel()));
+    openPort();
     m_phase = Phase::V;
     m_host.sendByte(IdentificationRequest);
     m_host.armTimer(SearchTimeout);
+}
+
+void ReceptionProtocol::openPort()
+{
+    m_attempts.append({portLabel(), m_host.openPort()});
 }
 
 void ReceptionProtocol::timeout()
@@ -62,24 +72,28 @@ void ReceptionProtocol::timeout()
     if (!m_running)
         return;
     m_host.disarmTimer();
-    if (m_portName == Com1PortName) {
-        seek(Com2PortName);
+    if (m_portIndex + 1 < m_ports.size()) {
+        seek(m_portIndex + 1);
         return;
     }
     m_host.closePort();
-    m_portName = Com1PortName;
+    m_portIndex = 0;
+    m_portName = m_ports.first().name;
     m_host.setPortName(m_portName);
     clearFrame();
     m_host.setProgress(0);
-    end(ReceptionResult::Cancel, {ReceptionMessage::Kind::ErrorBox, ReceptionText::NotFound});
+    end(ReceptionResult::Cancel, {ReceptionMessage::Kind::ErrorBox, notFoundText(m_attempts)}, {},
+        true);
 }
 
-void ReceptionProtocol::seek(const QString &portName)
+void ReceptionProtocol::seek(int index)
 {
     m_host.closePort();
-    m_portName = portName;
+    m_portIndex = index;
+    m_portName = m_ports[index].name;
     m_host.setPortName(m_portName);
-    m_host.openPort();
+    m_host.setStatus(waitingText(portLabel()));
+    openPort();
     clearFrame();
     m_host.setProgress(0);
     m_phase = Phase::V;
@@ -235,6 +249,8 @@ void ReceptionProtocol::identificationComplete()
     const int recordCount = b[14] | (b[15] << 8);
     m_host.setInformation(ReceptionText::DeviceName, versionText(b + 2),
                           QString::number(recordCount));
+    m_foundPort = portLabel();
+    m_host.setPort(m_foundPort);
     m_frameStartSeen = false;
     m_frameEndSeen = false;
     m_phase = Phase::N;
@@ -302,9 +318,9 @@ void ReceptionProtocol::fail(ReceptionMessage::Kind kind, const QString &text)
 }
 
 void ReceptionProtocol::end(ReceptionResult result, const ReceptionMessage &message,
-                            const QByteArray &image)
+                            const QByteArray &image, bool notFound)
 {
     m_running = false;
     m_host.disarmTimer();
-    m_host.finish({result, message, m_typeCode, image});
+    m_host.finish({result, message, m_typeCode, image, m_foundPort, notFound});
 }

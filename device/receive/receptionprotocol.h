@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/receive/portsearch.h"
 #include "device/receive/receptionhost.h"
 
 #include <QByteArray>
@@ -7,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-// The reception's wire protocol, without any widget: the instrument is sought on COM1 then COM2
-// with an identification request (V) and a 3000 ms time-out each, its identification frame is
+// The reception's wire protocol, without any widget: the instrument is sought on the ports of a
+// search (COM1 then COM2 unless told otherwise) with an identification request (V) and a 3000 ms
+// time-out each, its identification frame is
 // checked for the pull-off tester's type code, the memory request (N) follows and the data frame
 // is decoded into the memory image. The owner forwards the four events (show, time-out, delivery,
 // cancel); the protocol answers through its ReceptionHost and hands the image and the type code
@@ -42,8 +44,10 @@ public:
 
     explicit ReceptionProtocol(ReceptionHost &host);
 
-    // The dialog is shown: reset and seek the device on COM1.
-    void start();
+    // The dialog is shown: reset and seek the device on the first of the ports, then on each of
+    // the others in turn. When none answers, the message names every port tried and why it
+    // could not be opened, if it could not.
+    void start(const QList<SearchPort> &ports = defaultSearchPorts());
     // The search time-out has passed without an S.
     void timeout();
     // Bytes delivered by the serial component's poll.
@@ -65,6 +69,8 @@ public:
     bool isRunning() const { return m_running; }
     Phase exchangePhase() const { return m_phase; }
     QString portName() const { return m_portName; }
+    // The port being tried, or the one the instrument answered on, as the operator reads it.
+    QString portLabel() const { return m_ports.value(m_portIndex).label; }
     int rxCount() const { return m_rxCount; }
     bool frameStartSeen() const { return m_frameStartSeen; }
     bool frameEndSeen() const { return m_frameEndSeen; }
@@ -81,7 +87,8 @@ private:
         int bytes() const { return (end - begin) / 2; }
     };
 
-    void seek(const QString &portName);
+    void seek(int index);
+    void openPort();
     void clearFrame();
     void restartOnZ();
     std::optional<Frame> completeFrame();
@@ -93,7 +100,8 @@ private:
     void dataComplete();
 
     void fail(ReceptionMessage::Kind kind, const QString &text);
-    void end(ReceptionResult result, const ReceptionMessage &message, const QByteArray &image = {});
+    void end(ReceptionResult result, const ReceptionMessage &message, const QByteArray &image = {},
+             bool notFound = false);
 
     ReceptionHost &m_host;
     std::vector<char> m_rxBuffer;
@@ -102,6 +110,10 @@ private:
     bool m_frameEndSeen = false;
     Phase m_phase = Phase::V;
     QString m_portName;
+    QList<SearchPort> m_ports;
+    int m_portIndex = 0;
+    QList<PortAttempt> m_attempts; // the ports tried so far in this search
+    QString m_foundPort;           // the port the instrument answered on
     bool m_running = false;
     std::optional<quint8> m_typeCode; // of the last identification frame parsed
 

@@ -1,6 +1,7 @@
 #include "device/receive/tform2.h"
 
 #include "device/receive/receptionmessages.h"
+#include "platform/commport/portnames.h"
 #include "platform/dialogs/dialogservice.h"
 #include "platform/guard/commandguard.h"
 
@@ -37,6 +38,10 @@ void TForm2::buildControls()
     bold.setBold(true);
     StaticText2->setFont(bold);
     StaticText2->setAlignment(Qt::AlignCenter);
+    // The status line names the port being tried; a long device name breaks onto a second line,
+    // for which the fixed-size dialog keeps room.
+    StaticText2->setWordWrap(true);
+    StaticText2->setMinimumHeight(2 * QFontMetrics(bold).lineSpacing());
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
@@ -47,10 +52,12 @@ void TForm2::buildControls()
     StaticText5 = new QLabel(group);
     StaticText1 = new QLabel(group);
     StaticText7 = new QLabel(group);
+    StaticText8 = new QLabel(group);
     const QList<QPair<QString, QLabel *>> rows = {
         {QStringLiteral("Тип прибора:"), StaticText5},
         {QStringLiteral("Версия ПО:"), StaticText1},
-        {QStringLiteral("Количество записей:"), StaticText7}};
+        {QStringLiteral("Количество записей:"), StaticText7},
+        {QStringLiteral("Порт:"), StaticText8}};
     for (int row = 0; row < rows.size(); ++row) {
         grid->addWidget(new QLabel(rows[row].first, group), row, 0);
         grid->addWidget(rows[row].second, row, 1);
@@ -75,7 +82,7 @@ void TForm2::buildControls()
     layout->addWidget(group);
     layout->addLayout(buttons);
     // A fixed size and no window buttons: Отмена is the way out of a reception.
-    setFixedSize(std::max(420, sizeHint().width()), sizeHint().height());
+    setFixedSize(std::max(480, sizeHint().width()), sizeHint().height());
 
     Timer1 = &m_link.timer();
     connect(Timer1, &QTimer::timeout, this, [this] { runGuarded([this] { Timer1Timer(); }); });
@@ -105,6 +112,7 @@ void TForm2::FormShow()
     CheckBox1->setChecked(false);
     setWindowTitle(ReceptionText::Caption);
     m_outcome = {};
+    m_link.setSearch({chosenPort(), {}, {}});
     m_link.start();
 }
 
@@ -137,7 +145,6 @@ void TForm2::CommPortDriver1ReceiveData(const QByteArray &data)
 void TForm2::setStatus(const QString &text)
 {
     StaticText2->setText(text);
-    StaticText2->adjustSize();
 }
 
 void TForm2::setInformation(const QString &type, const QString &version, const QString &recordCount)
@@ -152,6 +159,11 @@ void TForm2::setProgress(int percent)
     ProgressBar1->setValue(percent);
 }
 
+void TForm2::setPort(const QString &label)
+{
+    StaticText8->setText(label);
+}
+
 void TForm2::finish(const ReceptionOutcome &outcome)
 {
     m_outcome = outcome;
@@ -160,7 +172,9 @@ void TForm2::finish(const ReceptionOutcome &outcome)
     case ReceptionMessage::Kind::None:
         break;
     case ReceptionMessage::Kind::ErrorBox:
-        showErrorBox(message.text);
+        showErrorBox(outcome.deviceNotFound
+                         ? message.text + QStringLiteral("\n\n") + ReceptionText::ChoosePortInMenu
+                         : message.text);
         break;
     case ReceptionMessage::Kind::ErrorDialog:
         DialogService::instance().messageDlg(message.text, DialogService::DlgType::Error,

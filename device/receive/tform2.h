@@ -10,7 +10,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The reception dialog: shown modally, it finds the instrument on COM1 or COM2, reads its memory
+// The reception dialog: shown modally, it finds the instrument on the port the operator chose, or
+// on COM1, COM2 and then the system's other ports, reads its memory
 // and ends with OK (1), or with Cancel (2) after a cancel or a failure; outcome() then holds the
 // memory image and the type code it read. The port, the timer and the protocol are its
 // ReceptionLink; the dialog shows what the reception reports in its labels.
@@ -37,6 +38,7 @@ public:
     QLabel *StaticText5 = nullptr; // "Тип прибора:"
     QLabel *StaticText1 = nullptr; // "Версия ПО:"
     QLabel *StaticText7 = nullptr; // "Количество записей:"
+    QLabel *StaticText8 = nullptr; // "Порт:", the port the instrument answered on
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *Button1 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
@@ -57,6 +59,7 @@ private:
     void setInformation(const QString &type, const QString &version,
                         const QString &recordCount) override;
     void setProgress(int percent) override;
+    void setPort(const QString &label) override;
     void finish(const ReceptionOutcome &outcome) override;
 
     ReceptionLink m_link;

@@ -26,7 +26,7 @@ class SilentHost : public ReceptionHost
 {
 public:
     void setPortName(const QString &) override {}
-    void openPort() override {}
+    PortOpenResult openPort() override { return {}; }
     void closePort() override {}
     void sendByte(char) override {}
     void armTimer(int) override {}
@@ -34,6 +34,7 @@ public:
     void setStatus(const QString &) override {}
     void setInformation(const QString &, const QString &, const QString &) override {}
     void setProgress(int) override {}
+    void setPort(const QString &) override {}
     void finish(const ReceptionOutcome &outcome) override { ended = outcome; }
 
     ReceptionOutcome ended;

@@ -46,3 +46,41 @@ QString resolvePortName(const QString &name)
     return name;
 #endif
 }
+
+QString chosenPort()
+{
+#ifndef Q_OS_WIN
+    if (!qEnvironmentVariable("LK7_COM1").isEmpty())
+        return {};
+#endif
+    const RegistryKey key;
+    return key.readString(RegistryKey::PortCom1);
+}
+
+void setChosenPort(RegistryKey &key, const QString &device)
+{
+    key.writeString(RegistryKey::PortCom1, device);
+    key.flush();
+}
+
+QString portDisplayName(const QString &device)
+{
+#ifdef Q_OS_WIN
+    static const QString prefix = QStringLiteral("\\\\.\\");
+    if (device.startsWith(prefix))
+        return device.mid(prefix.size());
+#endif
+    return device;
+}
+
+bool samePort(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    return portDisplayName(a).compare(portDisplayName(b), Qt::CaseInsensitive) == 0;
+#else
+    if (a == b)
+        return true;
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
+#endif
+}

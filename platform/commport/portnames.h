@@ -12,3 +12,18 @@ inline const QString Com2PortName = QStringLiteral("\\\\.\\COM2");
 // "Port_COM2", and finally default to /dev/ttyUSB0 (else /dev/ttyS0) and /dev/ttyUSB1 (else
 // /dev/ttyS1). Any other name is returned unchanged.
 QString resolvePortName(const QString &name);
+
+class RegistryKey;
+
+// The port the operator chose in "Порт прибора…", kept in the registry value "Port_COM1"; empty
+// means the automatic search. Outside Windows a set LK7_COM1 overrides the stored value as it
+// always has: the search is then automatic, with COM1 standing for that device.
+QString chosenPort();
+// Stores the choice; an empty device goes back to the automatic search.
+void setChosenPort(RegistryKey &key, const QString &device);
+
+// A device's name as the operator reads it: Windows names without their "\\.\" prefix.
+QString portDisplayName(const QString &device);
+// Whether two device names lead to the same port: a link and its target, or Windows names that
+// differ in case or in the "\\.\" prefix.
+bool samePort(const QString &a, const QString &b);

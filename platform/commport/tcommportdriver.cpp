@@ -37,8 +37,11 @@ bool TCommPortDriver::open()
     m_port.setPortName(m_systemPortName);
     // Bytes beyond the input buffer stay in the system's queue until the next poll.
     m_port.setReadBufferSize(InBufSize);
-    if (!m_port.open(QIODevice::ReadWrite))
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openResult = classifyOpenFailure(m_port.error(), m_systemPortName, m_port.errorString());
         return false;
+    }
+    m_openResult = {};
     ++m_openings;
     applyLineSettings();
     // Whatever arrived before the port was opened answers no request of ours.

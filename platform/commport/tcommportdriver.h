@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/commport/portfailure.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -39,6 +41,8 @@ public:
     // Opens the port under its resolved device name. A port that is absent, busy or not
     // accessible stays closed; the result says whether it opened.
     bool open();
+    // Why the last open failed; opened() after one that succeeded.
+    PortOpenResult openResult() const { return m_openResult; }
     // Nothing happens when the port is closed already.
     void close();
     bool isOpen() const { return m_port.isOpen(); }
@@ -62,6 +66,7 @@ private:
 
     QString m_portName;
     QString m_systemPortName;
+    PortOpenResult m_openResult;
     QHash<QString, QString> m_devices; // port name -> device chosen by the caller
     QSerialPort m_port;
     QTimer m_pollTimer;

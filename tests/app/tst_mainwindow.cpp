@@ -3,6 +3,7 @@
 #include "app/main/tform1.h"
 #include "app/start/program.h"
 #include "app/state/programstate.h"
+#include "device/portchoice/portdialog.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/scripteddialogservice.h"
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -90,6 +92,7 @@ private slots:
     void footersDescribeTheShownTab_data();
     void footersDescribeTheShownTab();
     void aboutAndHelpCommands();
+    void portChoiceIsKept();
     void exitClosesLikeTheWindow_data();
     void exitClosesLikeTheWindow();
     void failedCloseKeepsTheWindow();
@@ -185,6 +188,7 @@ void TestMainWindow::commandTable_data()
     row("N37", "Сервис", "Перенумеровать строки");
     row("N36", "Сервис", "График");
     row("N39", "Сервис", "Экспорт графиков");
+    row("Port1", "Сервис", "Порт прибора…");
     row("N24", "Справка", "Помощь", QKeySequence(Qt::Key_F1), true);
     row("N26", "Справка", "О программе");
     row("N15", "PopupMenu1", "График");
@@ -391,6 +395,36 @@ void TestMainWindow::aboutAndHelpCommands()
     QVERIFY(dialogs.shown().at(0).text.startsWith(
         QStringLiteral("Не найден файл руководства оператора")));
     QCOMPARE(dialogs.shown().at(0).icon, DialogService::Icon::Error);
+}
+
+// "Порт прибора…" offers the system's ports, keeps the one chosen in "Port_COM1" and offers it
+// selected next time; "Автоматически" clears it, and Отмена changes nothing.
+void TestMainWindow::portChoiceIsKept()
+{
+    qputenv("LK7_PORTS", "/dev/ttyLK7a:/dev/ttyLK7b");
+    ScriptedDialogService dialogs;
+    TForm1 form;
+    const auto pick = [&](int row, int result, QString *offered = nullptr) {
+        dialogs.answerModal([=](QDialog *window) {
+            auto *dialog = qobject_cast<PortDialog *>(window);
+            if (offered)
+                *offered = dialog ? dialog->chosenPort() : QStringLiteral("no port dialog");
+            if (dialog)
+                dialog->PortList->setCurrentItem(dialog->PortList->topLevelItem(row));
+            return result;
+        });
+        form.Port1Click();
+    };
+    QString offered = QStringLiteral("none");
+    pick(2, QDialog::Accepted, &offered);
+    QVERIFY(offered.isEmpty());
+    QCOMPARE(form.registry().readString(RegistryKey::PortCom1), QStringLiteral("/dev/ttyLK7b"));
+    pick(0, QDialog::Rejected, &offered);
+    QCOMPARE(offered, QStringLiteral("/dev/ttyLK7b"));
+    QCOMPARE(form.registry().readString(RegistryKey::PortCom1), QStringLiteral("/dev/ttyLK7b"));
+    pick(0, QDialog::Accepted);
+    QVERIFY(form.registry().readString(RegistryKey::PortCom1).isEmpty());
+    qputenv("LK7_PORTS", "");
 }
 
 void TestMainWindow::exitClosesLikeTheWindow_data()

@@ -42,7 +42,7 @@ QByteArray deviceImageOf(const QList<ImageRecord> &records, int announced)
 
 void receiveInProcess(const QByteArray &image, quint8 typeCode)
 {
-    keepReception({ReceptionResult::Ok, {}, typeCode, image});
+    keepReception({ReceptionResult::Ok, {}, typeCode, image, {}, false});
 }
 
 bool writeImageFile(const QString &path, const QByteArray &image)

@@ -53,7 +53,7 @@ void TestDeviceState::keepsWhatAReceptionRead()
     QFETCH(QByteArray, image);
     QFETCH(int, keptCode);
     QFETCH(int, keptDecoded);
-    ReceptionOutcome outcome{ReceptionResult(result), {}, std::nullopt, image};
+    ReceptionOutcome outcome{ReceptionResult(result), {}, std::nullopt, image, {}, false};
     if (typeCode >= 0)
         outcome.typeCode = quint8(typeCode);
 

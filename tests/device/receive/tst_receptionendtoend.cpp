@@ -13,30 +13,63 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <grp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
 const QString Absent = QStringLiteral("/nonexistent/lk7-port");
 constexpr int Guard = 120000; // ms; ends a reception that hangs so the test fails, not blocks
 
+// COM1, COM2 and the system's port list (none unless given) for one test.
 struct PortMap
 {
-    PortMap(const QString &com1, const QString &com2)
+    PortMap(const QString &com1, const QString &com2, const QString &systemPorts = {})
     {
         qputenv("LK7_COM1", com1.toLocal8Bit());
         qputenv("LK7_COM2", com2.toLocal8Bit());
+        qputenv("LK7_PORTS", systemPorts.toLocal8Bit());
     }
     ~PortMap()
     {
         qputenv("LK7_COM1", "");
         qputenv("LK7_COM2", "");
+        qputenv("LK7_PORTS", "");
     }
 };
+
+// lk7 run to its end; false when it did not end within the guard time.
+struct Lk7Run
+{
+    bool ended = false;
+    int exitCode = -1;
+    qint64 elapsedMs = 0;
+    QString out, err;
+};
+
+Lk7Run runLk7(QProcess &lk7, const QStringList &arguments)
+{
+    Lk7Run run;
+    QElapsedTimer clock;
+    clock.start();
+    lk7.start(lk7Program(), arguments);
+    run.ended = lk7.waitForFinished(Guard);
+    run.elapsedMs = clock.elapsed();
+    if (!run.ended)
+        lk7.kill();
+    run.exitCode = lk7.exitStatus() == QProcess::NormalExit ? lk7.exitCode() : -1;
+    run.out = QString::fromUtf8(lk7.readAllStandardOutput());
+    run.err = QString::fromUtf8(lk7.readAllStandardError());
+    return run;
+}
 
 int runDialog(TForm2 &form, int guardMs = Guard)
 {
@@ -79,6 +112,11 @@ private slots:
     void deviceFoundOnCom2AfterTimeout_data();
     void deviceFoundOnCom2AfterTimeout();
     void noDeviceReportedAfterBothTimeouts();
+    void dialogFindsInstrumentOnThirdPort();
+    void commandLineSearch_data();
+    void commandLineSearch();
+    void commandLineNamesWhyPortFailed_data();
+    void commandLineNamesWhyPortFailed();
     void dialogHasFixedSizeAndNoWindowButtons();
     void simulatorStaysWhenAskedTo_data();
     void simulatorStaysWhenAskedTo();
@@ -372,8 +410,11 @@ void TestReceptionEndToEnd::noDeviceReportedAfterBothTimeouts()
     QCOMPARE(dialogs.shown().size(), 1);
     const ScriptedDialogService::Shown &box = dialogs.shown().first();
     QCOMPARE(box.kind, ScriptedDialogService::Kind::MessageBox);
-    QCOMPARE(box.text, QStringLiteral("Прибор не обнаружен! Проверте правильность подключения "
-                                      "согласно инструкции!"));
+    QCOMPARE(box.text, "Прибор не обнаружен! Проверте правильность подключения согласно "
+                       "инструкции!\n\nПроверенные порты:\n" +
+                           Absent + " (COM1) — порт отсутствует\n" + Absent +
+                           "2 (COM2) — порт отсутствует\n\n"
+                           "Порт прибора можно выбрать в меню «Сервис» → «Порт прибора…».");
     QCOMPARE(box.caption, QStringLiteral("Ошибка"));
     QCOMPARE(box.icon, DialogService::Icon::Error);
     QCOMPARE(box.buttons, DialogService::Buttons::Ok);
@@ -383,6 +424,119 @@ void TestReceptionEndToEnd::noDeviceReportedAfterBothTimeouts()
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(!form.outcome().typeCode);
     QVERIFY(form.outcome().image.isEmpty());
+}
+
+// "Автоматически": nothing on COM1, a silent line on COM2, the instrument on the one port the
+// system lists. The status line names each port in turn; the port found is shown.
+void TestReceptionEndToEnd::dialogFindsInstrumentOnThirdPort()
+{
+    Simulator silent({"--silent"});
+    QVERIFY(silent.start());
+    Simulator sim({"--records", "3"});
+    QVERIFY(sim.start());
+    PortMap ports(Absent, silent.device(), sim.device());
+    ScriptedDialogService dialogs;
+    TForm2 form;
+    QStringList statuses;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &form, [&] {
+        const QString status = form.StaticText2->text();
+        if (statuses.isEmpty() || statuses.last() != status)
+            statuses.append(status);
+    });
+    watch.start(5);
+    QCOMPARE(runDialog(form), 1);
+    QVERIFY(dialogs.shown().isEmpty());
+    const QString waiting = QStringLiteral("Ожидание готовности прибора на порту %1 ...");
+    QCOMPARE(statuses.mid(0, 3),
+             (QStringList{waiting.arg(Absent + " (COM1)"), waiting.arg(silent.device() + " (COM2)"),
+                          waiting.arg(sim.device())}));
+    QCOMPARE(form.StaticText8->text(), sim.device());
+    QCOMPARE(form.outcome().port, sim.device());
+    QCOMPARE(form.outcome().memory().image.size(), 2 + 3 * 133);
+}
+
+void TestReceptionEndToEnd::commandLineSearch_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // SIM stands for the simulator's device
+    QTest::addColumn<bool>("listed");           // the system lists the simulator's port
+    QTest::addColumn<int>("portsTried");
+    QTest::newRow("--port: that port alone") << QStringList{"--port", "SIM"} << false << 1;
+    QTest::newRow("automatic: third of three ports")
+        << QStringList{"--com1", Absent, "--com2", Absent + "2"} << true << 3;
+}
+
+void TestReceptionEndToEnd::commandLineSearch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, listed);
+    QFETCH(int, portsTried);
+    Simulator sim({"--records", "2"});
+    QVERIFY(sim.start());
+    arguments.replaceInStrings(QRegularExpression("^SIM$"), sim.device());
+    PortMap ports(Absent, Absent + "2", listed ? sim.device() : QString());
+    const QString out = m_dir.filePath("found.bin");
+    QProcess lk7;
+    const Lk7Run run = runLk7(lk7, QStringList{"receive-image"} + arguments + QStringList{out});
+    QVERIFY2(run.ended && run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err.count(QStringLiteral("Ожидание готовности прибора на порту")), portsTried);
+    QVERIFY(run.err.contains(QStringLiteral("Прибор найден на порту %1\n").arg(sim.device())));
+    // 3000 ms for each port that did not answer.
+    QVERIFY2(run.elapsedMs >= (portsTried - 1) * 2950 && run.elapsedMs < portsTried * 3000 + 2000,
+             qPrintable(QString::number(run.elapsedMs)));
+    QVERIFY(QFile::exists(out));
+}
+
+void TestReceptionEndToEnd::commandLineNamesWhyPortFailed_data()
+{
+    QTest::addColumn<bool>("busy"); // else: no permission
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("held by another program")
+        << true << QStringLiteral("порт занят другой программой");
+    QTest::newRow("no permission")
+        << false
+        << QStringLiteral("нет прав доступа к порту: добавьте "
+                          "пользователя в группу dialout и войдите снова");
+}
+
+// A real pseudo-terminal that lk7 cannot open. Busy: this process holds it, lock and all. No
+// permission: its mode keeps others out, and lk7 runs as another user; root passes every
+// permission check, so as root lk7 runs as nobody.
+void TestReceptionEndToEnd::commandLineNamesWhyPortFailed()
+{
+    QFETCH(bool, busy);
+    QFETCH(QString, reason);
+    Simulator sim({"--records", "2"});
+    QVERIFY(sim.start());
+    QSerialPort holder(sim.device());
+    QTemporaryDir outDir;
+    QVERIFY(outDir.isValid());
+    QProcess lk7;
+    if (busy) {
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+    } else {
+        const bool root = ::geteuid() == 0;
+        QVERIFY(QFile::setPermissions(sim.device(), root ? QFile::ReadOwner | QFile::WriteOwner
+                                                         : QFileDevice::Permissions()));
+        QVERIFY(QFile::setPermissions(outDir.path(), QFileDevice::Permissions(0x7777)));
+        if (root)
+            lk7.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(126);
+                // A changed user leaves the process undumpable, which keeps the leak checker of
+                // a sanitized build from inspecting it.
+                ::prctl(PR_SET_DUMPABLE, 1);
+            });
+    }
+    const Lk7Run run =
+        runLk7(lk7, {"receive-image", "--port", sim.device(), outDir.filePath("refused.bin")});
+    if (run.exitCode == 126 || lk7.error() == QProcess::FailedToStart)
+        QSKIP("lk7 cannot be run as another user here");
+    QVERIFY(run.ended);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(sim.device() + " — " + reason + "\n"), qPrintable(run.err));
+    QVERIFY(run.err.contains(QStringLiteral(
+        "Порт прибора можно указать: --port УСТРОЙСТВО (порты системы: lk7 ports).")));
 }
 
 void TestReceptionEndToEnd::dialogHasFixedSizeAndNoWindowButtons()

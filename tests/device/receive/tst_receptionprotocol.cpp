@@ -12,10 +12,13 @@ class RecordingHost : public ReceptionHost
 {
 public:
     void setPortName(const QString &name) override { portName = name; }
-    void openPort() override
+    // Ports named in refusals stay closed with that failure.
+    PortOpenResult openPort() override
     {
-        portOpen = true;
         opened.append(portName);
+        const PortOpenResult result = refusals.value(portName);
+        portOpen = result.opened();
+        return result;
     }
     void closePort() override { portOpen = false; }
     void sendByte(char byte) override
@@ -33,6 +36,7 @@ public:
         count = c;
     }
     void setProgress(int percent) override { progress.append(percent); }
+    void setPort(const QString &label) override { port = label; }
     void finish(const ReceptionOutcome &o) override
     {
         outcome = o;
@@ -44,6 +48,8 @@ public:
     }
 
     QString portName;
+    QHash<QString, PortOpenResult> refusals;
+    QString port;
     bool portOpen = false;
     QStringList opened;
     QByteArray sent;
@@ -108,6 +114,9 @@ int typeCodeOf(const ReceptionOutcome &outcome)
 
 } // namespace
 
+Q_DECLARE_METATYPE(SearchPort)
+Q_DECLARE_METATYPE(PortOpenResult)
+
 using Deliveries = QList<QByteArray>;
 
 class TestReceptionProtocol : public QObject
@@ -122,6 +131,9 @@ private slots:
 
     void identificationWaitsForItsEnd();
     void searchMovesToCom2ThenGivesUp();
+    void searchReportsWhyEachPortFailed_data();
+    void searchReportsWhyEachPortFailed();
+    void instrumentAnswersOnThirdPort();
     void cancelWhileSeeking();
     void cancelInDataPhaseLeavesImage();
     void progressFollowsAnnouncedLength();
@@ -310,23 +322,117 @@ void TestReceptionProtocol::searchMovesToCom2ThenGivesUp()
     RecordingHost host;
     ReceptionProtocol protocol(host);
     protocol.start();
-    QCOMPARE(host.status, QStringLiteral("Ожидание готовности прибора ..."));
+    QCOMPARE(host.status, QStringLiteral("Ожидание готовности прибора на порту COM1 ..."));
     QCOMPARE(host.opened, QStringList{Com1PortName});
     protocol.deliver("garbage");
     protocol.timeout();
     QCOMPARE(host.opened, (QStringList{Com1PortName, Com2PortName}));
     QCOMPARE(host.sent, QByteArray("VV"));
     QCOMPARE(host.timerMs, 3000);
+    QCOMPARE(host.status, QStringLiteral("Ожидание готовности прибора на порту COM2 ..."));
     QCOMPARE(protocol.rxCount(), 0);
     QVERIFY(protocol.isRunning());
     protocol.timeout();
     QCOMPARE(host.result, int(ReceptionResult::Cancel));
     QCOMPARE(host.message.kind, ReceptionMessage::Kind::ErrorBox);
     QCOMPARE(host.message.text, QStringLiteral("Прибор не обнаружен! Проверте правильность "
-                                               "подключения согласно инструкции!"));
+                                               "подключения согласно инструкции!\n\n"
+                                               "Проверенные порты:\n"
+                                               "COM1 — порт открыт, прибор не ответил\n"
+                                               "COM2 — порт открыт, прибор не ответил"));
+    QVERIFY(host.outcome.deviceNotFound);
+    QVERIFY(host.outcome.port.isEmpty());
     QCOMPARE(host.portNameAtFinish, QStringLiteral("\\\\.\\COM1"));
     QVERIFY(!host.portOpenAtFinish);
     QCOMPARE(host.timerMs, 0);
+}
+
+using Refusals = QHash<QString, PortOpenResult>;
+
+void TestReceptionProtocol::searchReportsWhyEachPortFailed_data()
+{
+    QTest::addColumn<QList<SearchPort>>("ports");
+    QTest::addColumn<Refusals>("refusals");
+    QTest::addColumn<QStringList>("lines"); // after "Проверенные порты:"
+
+    const QList<SearchPort> five = {{Com1PortName, "/dev/ttyUSB0 (COM1)"},
+                                    {Com2PortName, "/dev/ttyS1 (COM2)"},
+                                    {"/dev/ttyACM0", "/dev/ttyACM0"},
+                                    {"/dev/ttyUSB2", "/dev/ttyUSB2"},
+                                    {"/dev/ttyS4", "/dev/ttyS4"}};
+    QTest::newRow("every kind of failure")
+        << five
+        << Refusals{{Com1PortName, {PortFailure::Absent, {}}},
+                    {Com2PortName, {PortFailure::Busy, {}}},
+                    {"/dev/ttyACM0", {PortFailure::NoPermission, {}}},
+                    {"/dev/ttyS4", {PortFailure::Other, "Input/output error"}}}
+        << QStringList{"/dev/ttyUSB0 (COM1) — порт отсутствует",
+                       "/dev/ttyS1 (COM2) — порт занят другой программой",
+                       "/dev/ttyACM0 — нет прав доступа к порту: добавьте пользователя в группу "
+                       "dialout и войдите снова",
+                       "/dev/ttyUSB2 — порт открыт, прибор не ответил",
+                       "/dev/ttyS4 — порт не открывается: Input/output error"};
+    QTest::newRow("a chosen port alone")
+        << QList<SearchPort>{{"/dev/ttyACM3", "/dev/ttyACM3"}}
+        << Refusals{{"/dev/ttyACM3", {PortFailure::NoPermission, {}}}}
+        << QStringList{"/dev/ttyACM3 — нет прав доступа к порту: добавьте пользователя в группу "
+                       "dialout и войдите снова"};
+}
+
+// Every port gets its identification request and its time-out, whether it opened or not; the
+// message lists them in the order tried.
+void TestReceptionProtocol::searchReportsWhyEachPortFailed()
+{
+    QFETCH(QList<SearchPort>, ports);
+    QFETCH(Refusals, refusals);
+    QFETCH(QStringList, lines);
+    RecordingHost host;
+    host.refusals = refusals;
+    ReceptionProtocol protocol(host);
+    protocol.start(ports);
+    QStringList statuses = {host.status};
+    for (int i = 1; i < ports.size(); ++i) {
+        QCOMPARE(host.timerMs, ReceptionProtocol::SearchTimeout);
+        protocol.timeout();
+        statuses.append(host.status);
+    }
+    QCOMPARE(host.finishes, 0);
+    protocol.timeout();
+
+    QStringList names, expectedStatuses;
+    for (const SearchPort &port : ports) {
+        names.append(port.name);
+        expectedStatuses.append("Ожидание готовности прибора на порту " + port.label + " ...");
+    }
+    QCOMPARE(host.opened, names);
+    QCOMPARE(statuses, expectedStatuses);
+    QCOMPARE(host.result, int(ReceptionResult::Cancel));
+    QCOMPARE(host.message.kind, ReceptionMessage::Kind::ErrorBox);
+    QCOMPARE(host.message.text, "Прибор не обнаружен! Проверте правильность подключения согласно "
+                                "инструкции!\n\nПроверенные порты:\n" +
+                                    lines.join('\n'));
+    QVERIFY(host.outcome.deviceNotFound);
+    QCOMPARE(host.portNameAtFinish, ports.first().name);
+    QVERIFY(!host.portOpenAtFinish);
+}
+
+void TestReceptionProtocol::instrumentAnswersOnThirdPort()
+{
+    RecordingHost host;
+    host.refusals = {{Com1PortName, {PortFailure::Absent, {}}}};
+    ReceptionProtocol protocol(host);
+    protocol.start({{Com1PortName, "COM1"}, {Com2PortName, "COM2"}, {"/dev/pts/9", "/dev/pts/9"}});
+    protocol.timeout();
+    protocol.timeout();
+    QCOMPARE(protocol.portName(), QStringLiteral("/dev/pts/9"));
+    QVERIFY(host.port.isEmpty());
+    protocol.deliver(identification());
+    QCOMPARE(host.port, QStringLiteral("/dev/pts/9"));
+    protocol.deliver(frame(image(3, 3)));
+    QCOMPARE(host.result, int(ReceptionResult::Ok));
+    QCOMPARE(host.outcome.port, QStringLiteral("/dev/pts/9"));
+    QVERIFY(!host.outcome.deviceNotFound);
+    QCOMPARE(host.sent, QByteArray("VVN")); // nothing goes out on the absent COM1
 }
 
 void TestReceptionProtocol::cancelWhileSeeking()

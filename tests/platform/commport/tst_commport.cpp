@@ -184,9 +184,11 @@ void TestCommPort::closedOrAbsentPortStaysSilent()
     QTest::qWait(3 * TCommPortDriver::PollingDelay);
     QCOMPARE(deliveries.size(), 1);
 
+    QVERIFY(driver.openResult().opened());
     qputenv("LK7_COM1", "/nonexistent/lk7-port");
     QVERIFY(!driver.open());
     QVERIFY(!driver.isOpen());
+    QCOMPARE(driver.openResult().failure, PortFailure::Absent);
     QVERIFY(!driver.sendByte('V'));
 }
 
