@@ -63,5 +63,7 @@ report::PreparedReport chartExportPages(std::shared_ptr<const ChartExportRows> r
     auto paint = [rows, size](QPainter &painter, const QRectF &target, int page) {
         chartExportPlot(rows->curves.at(page), rows->tableName).paint(painter, target, size);
     };
-    return chartPages(paper, int(rows->curves.size()), {}, paint);
+    report::PreparedReport pages = chartPages(paper, int(rows->curves.size()), {}, paint);
+    pages.title = QStringLiteral("Графики — ") + rows->tableName;
+    return pages;
 }

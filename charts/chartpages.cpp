@@ -3,7 +3,8 @@
 ChartPaper chartPaperOf(const QPageLayout &layout)
 {
     const QPageSize::PageSizeId paper = layout.pageSize().id();
-    return {paper == QPageSize::Custom ? QPageSize::A4 : paper, layout.orientation()};
+    return {paper == QPageSize::Custom ? QPageSize::A4 : paper, layout.orientation(),
+            layout.margins(QPageLayout::Millimeter)};
 }
 
 QSizeF chartPrintableArea(const ChartPaper &paper)
@@ -11,7 +12,8 @@ QSizeF chartPrintableArea(const ChartPaper &paper)
     QSizeF sheet = QPageSize(paper.paper).size(QPageSize::Millimeter);
     if (paper.orientation == QPageLayout::Landscape)
         sheet.transpose();
-    return sheet - QSizeF(2 * ChartPageMargin, 2 * ChartPageMargin);
+    const QMarginsF &margins = paper.margins;
+    return sheet - QSizeF(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
 QSizeF chartLayoutSize(const ChartPaper &paper, const QSizeF &proportions)
@@ -26,11 +28,11 @@ report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSiz
     report::Template page;
     page.paper = paper.paper;
     page.orientation = paper.orientation;
-    page.margins = QMarginsF(ChartPageMargin, ChartPageMargin, ChartPageMargin, ChartPageMargin);
+    page.margins = paper.margins;
     page.pagePerRow = true;
     const QSizeF area = chartPrintableArea(paper);
     page.data.height = area.height();
-    page.data.drawings.append(report::Drawing{QRectF(QPointF(ChartPageMargin, 0), area),
+    page.data.drawings.append(report::Drawing{QRectF(QPointF(paper.margins.left(), 0), area),
                                               chartSize.isEmpty() ? area : chartSize, paint});
     return *report::prepare(page, std::make_shared<report::CountedRows>(pages));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The chart pages: one page per chart, 10 mm margins, the chart drawn into the printable area
-// with its proportions kept. The chart window prints one such page, the chart export one per row.
+// The chart pages: one page per chart, 10 mm margins unless the page setup chose others, the
+// chart drawn into the printable area with its proportions kept. The chart window prints one such
+// page, the chart export one per row.
 
 #include "platform/report/pagination.h"
 
@@ -12,19 +13,22 @@
 
 class QPainter;
 
-inline constexpr double ChartPageMargin = 10; // millimetres on every side
+inline constexpr double ChartPageMargin = 10; // millimetres on every side, unless chosen otherwise
 
 // Draws the chart of a page (from 0) into target on the painter.
 using PaintChart = std::function<void(QPainter &painter, const QRectF &target, int page)>;
 
-// The paper of chart pages as it lies.
+// The paper of chart pages as it lies, with its margins in millimetres.
 struct ChartPaper
 {
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    QMarginsF margins =
+        QMarginsF(ChartPageMargin, ChartPageMargin, ChartPageMargin, ChartPageMargin);
 };
 
-// The paper and orientation of a layout chosen in the page setup (A4 for a custom paper).
+// The paper, orientation and margins of a layout chosen in the page setup (A4 for a custom
+// paper).
 ChartPaper chartPaperOf(const QPageLayout &layout);
 // The printable area in millimetres of the paper as it lies.
 QSizeF chartPrintableArea(const ChartPaper &paper);

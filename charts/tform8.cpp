@@ -86,10 +86,12 @@ void TForm8::N1Click()
     const QSizeF onScreen = ChartView->size();
     const auto page = [this, onScreen](const ChartPaper &paper) {
         const QSizeF size = chartLayoutSize(paper, onScreen);
-        return chartPages(paper, 1, onScreen,
-                          [this, size](QPainter &painter, const QRectF &target, int) {
-                              Chart2->paint(painter, target, size);
-                          });
+        report::PreparedReport printed = chartPages(
+            paper, 1, onScreen, [this, size](QPainter &painter, const QRectF &target, int) {
+                Chart2->paint(painter, target, size);
+            });
+        printed.title = Chart2->title();
+        return printed;
     };
     previewChartPages(page, ChartPaper{}, this);
 }

@@ -121,10 +121,11 @@ int runChart(const QStringList &arguments)
     const QSizeF proportions(ChartWindowWidth, ChartWindowHeight);
     const ChartPaper paper;
     const QSizeF size = chartLayoutSize(paper, proportions);
-    const report::PreparedReport page = chartPages(
+    report::PreparedReport page = chartPages(
         paper, 1, proportions, [&chart, size](QPainter &painter, const QRectF &target, int) {
             chart.paint(painter, target, size);
         });
+    page.title = chart.title();
     report::writePages(page, *report::pageFormatOf(args->output), args->output);
     if (!fill.unreadable.isEmpty())
         err() << unreadableRowsText(fill.unreadable) << Qt::endl;

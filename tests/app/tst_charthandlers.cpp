@@ -214,7 +214,8 @@ void TestChartHandlers::printPageFollowsThePageSetup()
             pages = preview->pageCount();
             pageSetup = preview->PageSetup->isVisible();
             dialogs.answer(QVariant::fromValue(
-                QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF())));
+                QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+                            QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter)));
             preview->PageSetup->trigger();
             dialogs.answer(pdf);
             preview->ExportPdf->trigger();
@@ -231,16 +232,16 @@ void TestChartHandlers::printPageFollowsThePageSetup()
     QVERIFY(text.contains("Дата (01.02.2024 10:01:00) Объект (charts.db)"));
     QVERIFY(text.contains("t, сек"));
     QVERIFY(text.contains("10:01:00")); // the first label, at the first point
-    // The page keeps the window's proportions; the plot is laid out at the printed size.
-    const ChartPaper a5{QPageSize::A5, QPageLayout::Portrait};
+    // The page keeps the window's proportions inside the margins chosen in the page setup; the
+    // plot is laid out at the printed size.
+    const ChartPaper a5{QPageSize::A5, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)};
     const QSizeF size = chartLayoutSize(a5, onScreen);
     QCOMPARE(size.width() / size.height(), onScreen.width() / onScreen.height());
     const PlotLayout layout = Form8->Chart2->layout(size);
     const QImage page = pdfPageImage(pdf, 1);
     QCOMPARE(points.size(), 3);
     for (const QPointF &point : points) {
-        const QPointF pixel =
-            chartPagePixel(QSizeF(148, 210), ChartPageMargin, size, layout.map(point), 150);
+        const QPointF pixel = chartPagePixel(QSizeF(148, 210), 15, size, layout.map(point), 150);
         QVERIFY(inkNear(page, pixel, qRgb(255, 0, 0)));
     }
 }

@@ -130,6 +130,8 @@ void TestChartCommands::chartsWritesAPagePerRow()
     if (output == "out.pdf") {
         QCOMPARE(pdfInfoField(path, "Pages").toInt(), pages);
         QVERIFY(pdfInfoField(path, "Page size").contains("842 x 595"));
+        QCOMPARE(pdfInfoField(path, "Title"), QStringLiteral("Графики — archive.db"));
+        QCOMPARE(pdfInfoField(path, "Creator"), QStringLiteral("Ortan - LK7"));
     } else if (output == "out.rtf") {
         QCOMPARE(fileBytes(path).count("\\pict"), pages);
         return;

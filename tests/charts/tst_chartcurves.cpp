@@ -39,6 +39,7 @@ private slots:
     void forceAxisKeepsCurvesOffTheFrame();
     void timeLabelsFollowTheSize();
     void everyPointIsDrawnWhereItLies();
+    void pageSetupMarginsLayThePageOut();
     void exportPageDrawsItsPointsAndReadableTexts_data();
     void exportPageDrawsItsPointsAndReadableTexts();
 };
@@ -464,6 +465,22 @@ void TestChartCurves::exportPageDrawsItsPointsAndReadableTexts()
         QVERIFY2(!word.text.contains("e-"), qPrintable(word.text));
     }
     QVERIFY(zero);
+}
+
+// The margins chosen in the page setup are those the chart pages are laid out with: the chart
+// fills the printable area they leave.
+void TestChartCurves::pageSetupMarginsLayThePageOut()
+{
+    const QPageLayout chosen(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                             QMarginsF(25, 15, 20, 30), QPageLayout::Millimeter);
+    const ChartPaper paper = chartPaperOf(chosen);
+    QCOMPARE(paper.margins, QMarginsF(25, 15, 20, 30));
+    QCOMPARE(chartPrintableArea(paper), QSizeF(297 - 45, 210 - 45));
+    const report::PreparedReport pages = chartPages(paper, 1, {}, {});
+    QCOMPARE(pages.tmpl.margins, QMarginsF(25, 15, 20, 30));
+    QCOMPARE(pages.tmpl.data.drawings.first().rect, QRectF(25, 0, 252, 165));
+    // Unchosen, the pages keep 10 mm on every side.
+    QCOMPARE(chartPrintableArea(ChartPaper{}), QSizeF(277, 190));
 }
 
 QTEST_MAIN(TestChartCurves)
