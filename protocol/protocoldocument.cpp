@@ -203,12 +203,12 @@ QList<Column> testColumns(const ProtocolBatch &batch, bool marks)
 {
     const ProtocolColumns columns = protocolColumns(batch.tab);
     QList<Column> list{
-        {QStringLiteral("N"), NumberKey, 14},
-        {QStringLiteral("Дата"), DateKey, 24},
-        {QStringLiteral("Время"), TimeKey, 20},
-        {columns.forceCaption, ForceKey, 30},
-        {columns.strengthCaption, StrengthKey, 30},
-        {QStringLiteral("Примечание"), CommentKey, marks ? 42.0 : 62.0, Qt::AlignLeft}};
+        {QStringLiteral("N"), NumberKey, 12},
+        {QStringLiteral("Дата"), DateKey, 23},
+        {QStringLiteral("Время"), TimeKey, 19},
+        {columns.forceCaption, ForceKey, 31},
+        {columns.strengthCaption, StrengthKey, 35},
+        {QStringLiteral("Примечание"), CommentKey, marks ? 40.0 : 60.0, Qt::AlignLeft}};
     if (marks)
         list.append({QStringLiteral("Ниже требуемой"), MarkKey, 20});
     return list;
