@@ -92,6 +92,12 @@ QString periodText(const ProtocolBatch &batch)
     return first + QStringLiteral(" — ") + period->second.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// The required strength as the operator gave it, not rounded: the marks compare with this value.
+QString requiredText(double required)
+{
+    return QString::number(required, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QList<Heading> headings(const ProtocolBatch &batch, const ProtocolOptions &options,
                         const QDate &printed)
 {
@@ -106,7 +112,7 @@ QList<Heading> headings(const ProtocolBatch &batch, const ProtocolOptions &optio
                          {QStringLiteral("Файл архива"), batch.archiveName}};
     if (options.required)
         lines.append({QStringLiteral("Требуемая прочность"),
-                      figureText(options.required) + QLatin1Char(' ') + columns.strengthUnit});
+                      requiredText(*options.required) + QLatin1Char(' ') + columns.strengthUnit});
     lines.append({QStringLiteral("Дата печати"), printed.toString(QStringLiteral("dd.MM.yyyy"))});
     return lines;
 }

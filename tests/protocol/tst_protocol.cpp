@@ -252,7 +252,7 @@ void TestProtocol::smallBatches_data()
                               "Прибор: Адгезиметр-12, код типа 12",
                               "Вид испытаний: Вырыв",
                               "Файл архива: batch.db",
-                              "Требуемая прочность: 2,0 Н/см",
+                              "Требуемая прочность: 2 Н/см",
                               "Дата печати: 13.12.2026",
                               "Стр. 1 из 1"};
     QTest::newRow("no tests") << Values{}
@@ -390,7 +390,7 @@ void TestProtocol::commandLine_data()
     QTest::addColumn<QString>("problem");
 
     QTest::newRow("pdf with required strength and curves")
-        << QStringList{"--required", "2,5", "--curves"} << "out.pdf" << 0 << "";
+        << QStringList{"--required", "1,25", "--curves"} << "out.pdf" << 0 << "";
     QTest::newRow("rtf, adhesion") << QStringList{"--tab", "adhesion"} << "out.rtf" << 0 << "";
     QTest::newRow("pictures refused")
         << QStringList{} << "out.png" << 2 << "расширение .pdf или .rtf";
@@ -439,7 +439,7 @@ void TestProtocol::commandLine()
     QCOMPARE(pages.size(), 3); // the tests and a curve page per test
     const QString first = squeezed(pages.first());
     QVERIFY(first.contains("Объект испытаний: batch"));
-    QVERIFY(first.contains("Требуемая прочность: 2,5 Н/см"));
+    QVERIFY(first.contains("Требуемая прочность: 1,25 Н/см"));
     QVERIFY(first.contains("1 01.02.2024 10:00:00 10,0 1,0 ниже"));
     QCOMPARE(pdfInfoField(path, "Title"), QStringLiteral("Протокол испытаний — batch.db"));
 }
