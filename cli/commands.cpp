@@ -26,6 +26,9 @@ const QList<Subcommand> &subcommands()
          runReport},
         {"charts", "[--tab pulloff|adhesion] ARCHIVE.db OUT.pdf|.rtf|.jpg|.png", runCharts},
         {"chart", "ARCHIVE.db --n N[,N[,N]] OUT.pdf|.rtf|.jpg|.png", runChart},
+        {"protocol",
+         "[--tab pulloff|adhesion] [--required VALUE] [--curves] ARCHIVE.db OUT.pdf|OUT.rtf",
+         runProtocol},
     };
     return all;
 }

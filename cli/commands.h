@@ -83,3 +83,4 @@ int runXls(const QStringList &arguments);
 int runReport(const QStringList &arguments);
 int runCharts(const QStringList &arguments);
 int runChart(const QStringList &arguments);
+int runProtocol(const QStringList &arguments);

@@ -35,7 +35,8 @@ int main(int argc, char **argv)
     // Report and chart pages are drawn with the fonts of a GUI application. lk7 has no window, so
     // these use the offscreen platform unless told otherwise; the other commands need neither.
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool drawsPages = command == "charts" || command == "chart" || command == "report";
+    const bool drawsPages =
+        command == "charts" || command == "chart" || command == "report" || command == "protocol";
     if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;

@@ -76,6 +76,13 @@ const QStringList &ModelNames()
     return names;
 }
 
+QString ModelName(quint8 deviceType)
+{
+    if (deviceType < FirstModelCode || deviceType > LastModelCode)
+        return {};
+    return ModelNames().at(deviceType - FirstModelCode);
+}
+
 WorkbookLayout workbookLayout(ArchiveTab tab, quint8 deviceType)
 {
     return tab == ArchiveTab::PullOff ? pullOffLayout(deviceType) : adhesionLayout(deviceType);

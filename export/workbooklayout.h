@@ -36,5 +36,7 @@ struct WorkbookLayout
 
 // The model designation of each device type code from 7 to 24, in that order.
 const QStringList &ModelNames();
+// The model designation of a device type code; empty for a code without one.
+QString ModelName(quint8 deviceType);
 
 WorkbookLayout workbookLayout(ArchiveTab tab, quint8 deviceType);

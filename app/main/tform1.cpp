@@ -118,9 +118,10 @@ void TForm1::createMenus()
     N37 = command("N37", QStringLiteral("Перенумеровать строки"), &TForm1::N37Click);
     N36 = command("N36", QStringLiteral("График"), &TForm1::N15Click);
     N39 = command("N39", QStringLiteral("Экспорт графиков"), &TForm1::N39Click);
+    Protocol1 = command("Protocol1", QStringLiteral("Протокол испытаний…"), &TForm1::ProtocolClick);
     Port1 = command("Port1", QStringLiteral("Порт прибора…"), &TForm1::Port1Click);
     QMenu *service = menuBar()->addMenu(QStringLiteral("Сервис"));
-    service->addActions({Excel1, N37, N36, N39});
+    service->addActions({Excel1, N37, N36, N39, Protocol1});
     service->addSeparator();
     service->addAction(Port1);
 
@@ -300,8 +301,8 @@ void TForm1::FormClose()
 
 QList<QAction *> TForm1::archiveCommands() const
 {
-    return {N5,  N7,  N8,  N9,  N27,    N29,         N30,         N31,        N33,
-            N34, N39, N37, N36, Excel1, ToolButton3, ToolButton4, ToolButton5};
+    return {N5,  N7,  N8,  N9,  N27,    N29,       N30,         N31,         N33,
+            N34, N39, N37, N36, Excel1, Protocol1, ToolButton3, ToolButton4, ToolButton5};
 }
 
 void TForm1::enable_button()

@@ -90,6 +90,8 @@ public:
     void N37Click();
     void N15Click();
     void N39Click();
+    // "Протокол испытаний…": the test protocol of the shown rows, or of the selected ones.
+    void ProtocolClick();
     // "Порт прибора…": the port the reception uses, or the automatic search.
     void Port1Click();
     void N22Click();
@@ -110,6 +112,9 @@ public:
     // The rows of the shown tab in the shown order, with the archive's device type code: what
     // the report, export and chart commands of the tab use.
     TabRows shownRows() const;
+    // The rows a protocol lists: the selected rows when more than one is selected, in the shown
+    // order; otherwise the shown rows.
+    TabRows protocolRows() const;
 
     TDbf *Dbf1;
     QToolBar *ToolBar1;
@@ -124,7 +129,7 @@ public:
     QAction *N2, *N3, *N4, *N5, *N7, *N8, *N9, *N11;
     QAction *N27, *N29, *N30, *N31, *N33;
     QAction *N34;
-    QAction *Excel1, *N37, *N36, *N39, *Port1;
+    QAction *Excel1, *N37, *N36, *N39, *Protocol1, *Port1;
     QAction *N24, *N26;
     QAction *N15, *N22, *N17, *N18, *N19, *N23, *N21;
 

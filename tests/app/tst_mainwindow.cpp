@@ -28,8 +28,8 @@
 namespace {
 
 const QStringList ArchiveCommands = {
-    "N5",  "N7",  "N8",  "N9",  "N27",    "N29",         "N30",         "N31",        "N33",
-    "N34", "N39", "N37", "N36", "Excel1", "ToolButton3", "ToolButton4", "ToolButton5"};
+    "N5",  "N7",  "N8",  "N9",  "N27",    "N29",       "N30",         "N31",         "N33",
+    "N34", "N39", "N37", "N36", "Excel1", "Protocol1", "ToolButton3", "ToolButton4", "ToolButton5"};
 
 // An archive file with the given numbers of adhesion rows (NB_TYPE 0) and pull-off rows
 // (NB_TYPE 1), adhesion rows first; row i has N = i, P = 10 + i and COMMENT "строка i".
@@ -188,6 +188,7 @@ void TestMainWindow::commandTable_data()
     row("N37", "Сервис", "Перенумеровать строки");
     row("N36", "Сервис", "График");
     row("N39", "Сервис", "Экспорт графиков");
+    row("Protocol1", "Сервис", "Протокол испытаний…");
     row("Port1", "Сервис", "Порт прибора…");
     row("N24", "Справка", "Помощь", QKeySequence(Qt::Key_F1), true);
     row("N26", "Справка", "О программе");
