@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +20,23 @@ namespace {
 class PosixDbfIo : public DbfIo
 {
 public:
-    PosixDbfIo(int fd, bool writable) : m_fd(fd), m_writable(writable) {}
-    ~PosixDbfIo() override { ::close(m_fd); } // closing the descriptor releases the lock
+    PosixDbfIo(int fd, bool writable) : m_fd(fd), m_writable(writable) { map(); }
+    ~PosixDbfIo() override
+    {
+        unmap();
+        ::close(m_fd); // closing the descriptor releases the lock
+    }
+
+    // The file is read in place: a pass over every row costs no system call and no copy. The
+    // lock held on the file keeps other programs from shortening it under the map; writes of
+    // this process through pwrite show in the shared map at once. Rows appended after the map
+    // was made lie past its end and are read with pread.
+    const char *mapped(qint64 offset, qint64 n) const override
+    {
+        if (!m_map || offset < 0 || n < 0 || offset + n > m_mapLength)
+            return nullptr;
+        return m_map + offset;
+    }
 
     qint64 size() const override
     {
@@ -67,10 +83,12 @@ public:
 
     bool truncate(qint64 size) override
     {
-        if (::ftruncate(m_fd, off_t(size)) == 0)
-            return true;
-        m_errno = errno;
-        return false;
+        unmap(); // no page of the map may lie past the new end
+        const bool done = ::ftruncate(m_fd, off_t(size)) == 0;
+        if (!done)
+            m_errno = errno;
+        map();
+        return done;
     }
 
     bool sync() override
@@ -85,9 +103,32 @@ public:
     QString errorString() const override { return systemErrorText(m_errno); }
 
 private:
+    // Without a map (an empty file, or no address space left) every read goes through pread.
+    void map()
+    {
+        const qint64 length = size();
+        if (length <= 0)
+            return;
+        void *at = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, m_fd, 0);
+        if (at == MAP_FAILED)
+            return;
+        m_map = static_cast<const char *>(at);
+        m_mapLength = length;
+    }
+
+    void unmap()
+    {
+        if (m_map)
+            ::munmap(const_cast<char *>(m_map), size_t(m_mapLength));
+        m_map = nullptr;
+        m_mapLength = 0;
+    }
+
     int m_fd;
     bool m_writable;
     mutable int m_errno = 0;
+    const char *m_map = nullptr;
+    qint64 m_mapLength = 0;
 };
 
 // Programs lock a table one of two ways: a whole-file lock (flock) or a record lock (fcntl).

@@ -1,5 +1,5 @@
-// Reading many records in one call: a pass over every row costs a few hundred reads, not one
-// read per row.
+// Reading many records at once: in place when the file is mapped, otherwise in large blocks, so
+// that a pass over every row costs a few hundred reads, not one read per row.
 
 #include "platform/dbf/tdbfimpl.h"
 
@@ -11,6 +11,13 @@ void TDbf::Impl::scanRecords(int first, int last,
                              const std::function<void(int record, const char *bytes)> &visit) const
 {
     const int length = layout.recordLength;
+    if (first > last)
+        return;
+    if (const char *in = io->mapped(recordOffset(first), qint64(last - first + 1) * length)) {
+        for (int record = first; record <= last; ++record)
+            visit(record, in + qint64(record - first) * length);
+        return;
+    }
     const int perBlock = std::max(1, BlockBytes / length);
     QByteArray block;
     for (int start = first; start <= last; start += perBlock) {
