@@ -1,5 +1,6 @@
 #include "cli/archiveinfo.h"
 
+#include "archive/schema/archivedate.h"
 #include "archive/schema/archivefields.h"
 #include "archive/tab/archivetab.h"
 #include "platform/dbf/tdbf.h"
@@ -29,8 +30,7 @@ RowSurvey surveyRows(const TDbf &table)
         const double rowKind = table.NumberAt(record, kind).value_or(0);
         survey.adhesion += rowKind == tabKind(ArchiveTab::Adhesion);
         survey.pullOff += rowKind == tabKind(ArchiveTab::PullOff);
-        const QDate day = QDate::fromString(table.ValueAt(record, date).toString().trimmed(),
-                                            QStringLiteral("dd.MM.yyyy"));
+        const QDate day = archiveDate(table.ValueAt(record, date).toString());
         if (!day.isValid())
             continue;
         if (!survey.first.isValid() || day < survey.first)
