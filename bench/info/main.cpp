@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -73,38 +72,6 @@ Run medianRun(const QStringList &command, int runs)
     return {median(times), long(median(faults))};
 }
 
-// The read calls the program makes on one file and the bytes they returned.
-std::pair<long, qint64> archiveReads(const QStringList &command, const QString &archive,
-                                     const QString &dir)
-{
-    const QString trace = QDir(dir).filePath(QStringLiteral("info.strace"));
-    QStringList traced{QStringLiteral("strace"),
-                       QStringLiteral("-f"),
-                       QStringLiteral("-qq"),
-                       QStringLiteral("-P"),
-                       archive,
-                       QStringLiteral("-e"),
-                       QStringLiteral("trace=read,pread64,readv,preadv,preadv2"),
-                       QStringLiteral("-o"),
-                       trace};
-    if (runOnce(traced + command).seconds < 0)
-        return {-1, -1};
-    QFile file(trace);
-    if (!file.open(QIODevice::ReadOnly))
-        return {-1, -1};
-    static const QRegularExpression result(QStringLiteral("= (\\d+)$"));
-    long calls = 0;
-    qint64 bytes = 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QRegularExpressionMatch m = result.match(QString::fromLatin1(line));
-        if (m.hasMatch()) {
-            ++calls;
-            bytes += m.captured(1).toLongLong();
-        }
-    }
-    return {calls, bytes};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,10 +95,10 @@ int main(int argc, char **argv)
     const QStringList ours{lk7, QStringLiteral("info"), archive};
     runOnce(ours); // the archive in the page cache, as the peer finds it
     const Run info = medianRun(ours, runs);
-    const auto [calls, bytes] = archiveReads(ours, archive, dir);
-    std::printf("  lk7 info           %7.3f s  %8ld minor faults  %6ld reads of the archive, "
+    const ReadCount reads = tracedReads(lk7, ours.mid(1), archive);
+    std::printf("  lk7 info           %7.3f s  %8ld minor faults  %6lld reads of the archive, "
                 "%lld bytes\n",
-                info.seconds, info.minorFaults, calls, bytes);
+                info.seconds, info.minorFaults, reads.calls, reads.bytes);
 
     // GDAL knows a dBase table by its extension: the peer reads the same file under a .dbf name.
     const QString ogrinfo = QStandardPaths::findExecutable(QStringLiteral("ogrinfo"));
