@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,7 @@ public:
     {
         if (!m_map || offset < 0 || n < 0 || offset + n > m_mapLength)
             return nullptr;
+        keepResidentSmall(offset, n);
         return m_map + offset;
     }
 
@@ -116,6 +118,24 @@ private:
         m_mapLength = length;
     }
 
+    // Each page of the map read counts towards the process's resident size, so a pass over a
+    // large file would hold all of it. Once about ResidentBudget bytes have been handed out, the
+    // pages are dropped from the process (they stay in the page cache, and a later read maps
+    // them again): resident memory stays near the budget whatever the file's size. Reads within
+    // the block of the one before are not counted again; each block counts whole, as the kernel
+    // maps a block around each page touched.
+    void keepResidentSmall(qint64 offset, qint64 n) const
+    {
+        const qint64 first = offset / MapBlock,
+                     last = (offset + std::max<qint64>(n, 1) - 1) / MapBlock;
+        m_handedOut += (last - first + 1 - (first == m_lastBlock ? 1 : 0)) * MapBlock;
+        m_lastBlock = last;
+        if (m_handedOut <= ResidentBudget)
+            return;
+        ::madvise(const_cast<char *>(m_map), size_t(m_mapLength), MADV_DONTNEED);
+        m_handedOut = (last - first + 1) * MapBlock;
+    }
+
     void unmap()
     {
         if (m_map)
@@ -127,8 +147,12 @@ private:
     int m_fd;
     bool m_writable;
     mutable int m_errno = 0;
+    static constexpr qint64 MapBlock = 64 * 1024;
+    static constexpr qint64 ResidentBudget = 32 * 1024 * 1024;
     const char *m_map = nullptr;
     qint64 m_mapLength = 0;
+    mutable qint64 m_handedOut = 0; // bytes of the map handed out since its pages were dropped
+    mutable qint64 m_lastBlock = -1;
 };
 
 // Programs lock a table one of two ways: a whole-file lock (flock) or a record lock (fcntl).

@@ -11,20 +11,18 @@ void TDbf::Impl::scanRecords(int first, int last,
                              const std::function<void(int record, const char *bytes)> &visit) const
 {
     const int length = layout.recordLength;
-    if (first > last)
-        return;
-    if (const char *in = io->mapped(recordOffset(first), qint64(last - first + 1) * length)) {
-        for (int record = first; record <= last; ++record)
-            visit(record, in + qint64(record - first) * length);
-        return;
-    }
     const int perBlock = std::max(1, BlockBytes / length);
     QByteArray block;
     for (int start = first; start <= last; start += perBlock) {
         const int count = std::min(perBlock, last - start + 1);
-        block.resize(qsizetype(count) * length);
-        readBytes(start, 0, int(block.size()), block.data());
+        const qint64 bytes = qint64(count) * length;
+        const char *in = io->mapped(recordOffset(start), bytes);
+        if (!in) {
+            block.resize(bytes);
+            readBytes(start, 0, int(bytes), block.data());
+            in = block.constData();
+        }
         for (int i = 0; i < count; ++i)
-            visit(start + i, block.constData() + qsizetype(i) * length);
+            visit(start + i, in + qsizetype(i) * length);
     }
 }
