@@ -10,23 +10,28 @@
 
 namespace {
 
-// What one pass over the rows gathers besides the statistics: the rows of each kind and the
+// What one pass over the rows gathers: the figures of P and R, the rows of each kind and the
 // earliest and the latest test date (texts that are not a date are passed over).
 struct RowSurvey
 {
+    TableStatistics figures;
     int adhesion = 0;
     int pullOff = 0;
     QDate first, last;
 };
 
-// Reads only NB_TYPE and DATE of each row, in place; a row counts for a tab exactly when the
-// tab's filter would show it.
+// Reads only P, R, NB_TYPE and DATE of each row, in place, each row once; the figures are the
+// window's statistics, and a row counts for a tab exactly when the tab's filter would show it.
 RowSurvey surveyRows(const TDbf &table)
 {
     RowSurvey survey;
     const int kind = table.FieldByName(ArchiveField::Kind)->Index();
     const int date = table.FieldByName(ArchiveField::Date)->Index();
+    const int p = table.FieldByName(ArchiveField::Force)->Index();
+    const int r = table.FieldByName(ArchiveField::Width)->Index();
+    StatisticsGatherer statistics;
     for (const int record : table.VisibleRecords()) {
+        statistics.add(table.ValueAt(record, p).toDouble(), table.ValueAt(record, r).toDouble());
         const double rowKind = table.NumberAt(record, kind).value_or(0);
         survey.adhesion += rowKind == tabKind(ArchiveTab::Adhesion);
         survey.pullOff += rowKind == tabKind(ArchiveTab::PullOff);
@@ -38,6 +43,7 @@ RowSurvey surveyRows(const TDbf &table)
         if (!survey.last.isValid() || day > survey.last)
             survey.last = day;
     }
+    survey.figures = statistics.figures();
     return survey;
 }
 
@@ -51,8 +57,8 @@ QString dateText(const QDate &date)
 void printArchiveInfo(TDbf &table, const QString &path, quint8 deviceType, QTextStream &out)
 {
     const QLocale c = QLocale::c();
-    const TableStatistics figures = find_mma(table);
     const RowSurvey rows = surveyRows(table);
+    const TableStatistics &figures = rows.figures;
     out << "Архив: " << path << '\n'
         << "Строк адгезии (" << tabFilter(ArchiveTab::Adhesion) << "): " << rows.adhesion << '\n'
         << "Строк вырыва (" << tabFilter(ArchiveTab::PullOff) << "): " << rows.pullOff << '\n'
