@@ -1,5 +1,6 @@
 #include "cli/archiveinfo.h"
 
+#include "archive/schema/archivedate.h"
 #include "archive/schema/archivefields.h"
 #include "archive/tab/archivetab.h"
 #include "platform/dbf/tdbf.h"
@@ -9,30 +10,41 @@
 
 namespace {
 
-int rowsOfTab(TDbf &table, ArchiveTab tab)
+// What one pass over the rows gathers: the figures of P and R, the rows of each kind and the
+// earliest and the latest test date (texts that are not a date are passed over).
+struct RowSurvey
 {
-    table.SetFilter(tabFilter(tab));
-    const int rows = table.ExactRecordCount();
-    table.SetFilter(QString());
-    return rows;
-}
-
-// The earliest and the latest date among the rows; texts that are not a date are passed over.
-std::pair<QDate, QDate> dateRange(TDbf &table)
-{
+    TableStatistics figures;
+    int adhesion = 0;
+    int pullOff = 0;
     QDate first, last;
-    TField *field = table.FieldByName(ArchiveField::Date);
-    for (table.First(); !table.Eof(); table.Next()) {
-        const QDate date =
-            QDate::fromString(field->AsString().trimmed(), QStringLiteral("dd.MM.yyyy"));
-        if (!date.isValid())
+};
+
+// Reads only P, R, NB_TYPE and DATE of each row, in place, each row once; the figures are the
+// window's statistics, and a row counts for a tab exactly when the tab's filter would show it.
+RowSurvey surveyRows(const TDbf &table)
+{
+    RowSurvey survey;
+    const int kind = table.FieldByName(ArchiveField::Kind)->Index();
+    const int date = table.FieldByName(ArchiveField::Date)->Index();
+    const int p = table.FieldByName(ArchiveField::Force)->Index();
+    const int r = table.FieldByName(ArchiveField::Width)->Index();
+    StatisticsGatherer statistics;
+    for (const int record : table.VisibleRecords()) {
+        statistics.add(table.ValueAt(record, p).toDouble(), table.ValueAt(record, r).toDouble());
+        const double rowKind = table.NumberAt(record, kind).value_or(0);
+        survey.adhesion += rowKind == tabKind(ArchiveTab::Adhesion);
+        survey.pullOff += rowKind == tabKind(ArchiveTab::PullOff);
+        const QDate day = archiveDate(table.ValueAt(record, date).toString());
+        if (!day.isValid())
             continue;
-        if (!first.isValid() || date < first)
-            first = date;
-        if (!last.isValid() || date > last)
-            last = date;
+        if (!survey.first.isValid() || day < survey.first)
+            survey.first = day;
+        if (!survey.last.isValid() || day > survey.last)
+            survey.last = day;
     }
-    return {first, last};
+    survey.figures = statistics.figures();
+    return survey;
 }
 
 QString dateText(const QDate &date)
@@ -45,17 +57,15 @@ QString dateText(const QDate &date)
 void printArchiveInfo(TDbf &table, const QString &path, quint8 deviceType, QTextStream &out)
 {
     const QLocale c = QLocale::c();
-    const TableStatistics figures = find_mma(table);
-    const auto [first, last] = dateRange(table);
+    const RowSurvey rows = surveyRows(table);
+    const TableStatistics &figures = rows.figures;
     out << "Архив: " << path << '\n'
-        << "Строк адгезии (" << tabFilter(ArchiveTab::Adhesion)
-        << "): " << rowsOfTab(table, ArchiveTab::Adhesion) << '\n'
-        << "Строк вырыва (" << tabFilter(ArchiveTab::PullOff)
-        << "): " << rowsOfTab(table, ArchiveTab::PullOff) << '\n'
+        << "Строк адгезии (" << tabFilter(ArchiveTab::Adhesion) << "): " << rows.adhesion << '\n'
+        << "Строк вырыва (" << tabFilter(ArchiveTab::PullOff) << "): " << rows.pullOff << '\n'
         << "Всего строк: " << table.ExactRecordCount() << '\n'
         << "Код типа прибора первой строки: " << deviceType << '\n'
-        << "Первая дата: " << dateText(first) << '\n'
-        << "Последняя дата: " << dateText(last) << '\n'
+        << "Первая дата: " << dateText(rows.first) << '\n'
+        << "Последняя дата: " << dateText(rows.last) << '\n'
         << "P мин/сред/макс: " << statisticText(figures.pMin, figures.pMean, figures.pMax, c)
         << '\n'
         << "R мин/сред/макс: " << statisticText(figures.rMin, figures.rMean, figures.rMax, c)

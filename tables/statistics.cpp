@@ -15,6 +15,26 @@ double roundedMean(double sum, int count)
     return std::trunc(sum / count / 0.1 + 0.5) * 0.1;
 }
 
+void StatisticsGatherer::add(double p, double r)
+{
+    if (m_count++ == 0) {
+        m_p.start(p);
+        m_r.start(r);
+    } else {
+        m_p.add(p);
+        m_r.add(r);
+    }
+}
+
+TableStatistics StatisticsGatherer::figures() const
+{
+    if (m_count == 0)
+        return {};
+    if (m_count < 2)
+        return {m_p.min, m_p.min, m_p.min, m_r.min, m_r.min, m_r.min};
+    return statisticsOf(m_p, m_r, m_count);
+}
+
 // Reads the rows through the table's cursor-free access, so the grids showing the table neither
 // move nor repaint while the figures are gathered.
 TableStatistics rowStatistics(const TDbf &table, const QList<int> &records)
@@ -23,17 +43,11 @@ TableStatistics rowStatistics(const TDbf &table, const QList<int> &records)
         return {};
     const int fieldP = table.FieldByName(ArchiveField::Force)->Index();
     const int fieldR = table.FieldByName(ArchiveField::Width)->Index();
-    auto number = [&](int recNo, int field) { return table.ValueAt(recNo, field).toDouble(); };
-    ValueRange p, r;
-    p.start(number(records.first(), fieldP));
-    r.start(number(records.first(), fieldR));
-    if (records.size() < 2)
-        return {p.min, p.min, p.min, r.min, r.min, r.min};
-    for (qsizetype i = 1; i < records.size(); ++i) {
-        p.add(number(records.at(i), fieldP));
-        r.add(number(records.at(i), fieldR));
-    }
-    return statisticsOf(p, r, int(records.size()));
+    StatisticsGatherer gatherer;
+    for (const int record : records)
+        gatherer.add(table.ValueAt(record, fieldP).toDouble(),
+                     table.ValueAt(record, fieldR).toDouble());
+    return gatherer.figures();
 }
 
 TableStatistics find_mma(TDbf &table)

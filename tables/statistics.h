@@ -35,6 +35,19 @@ struct ValueRange
 // The figures of the P and R ranges over count values.
 TableStatistics statisticsOf(const ValueRange &p, const ValueRange &r, int count);
 
+// The figures of rows given one at a time, in their order, for a pass that reads more than P
+// and R of each row: the same figures rowStatistics gives for the same rows.
+class StatisticsGatherer
+{
+public:
+    void add(double p, double r);
+    TableStatistics figures() const;
+
+private:
+    ValueRange m_p, m_r;
+    int m_count = 0;
+};
+
 // A mean rounded half up to one decimal: sum over count, over 0.1, plus 0.5, truncated, times 0.1.
 double roundedMean(double sum, int count);
 

@@ -1,12 +1,14 @@
 // The 50,000-row benchmark archive open in the main window (offscreen, dialogs answered by
 // script): a title click on P to the repainted grid, "Сохранить", and deleting 100 selected rows,
-// each to the repainted grid. Prints the median and the worst of the runs.
+// each to the repainted grid. Prints the median and the worst of the runs, and the reads the
+// open makes.
 //
 //   bench_mainwindow [rows] [--runs K]
 
 #include "app/main/tform1.h"
 #include "archive/schema/archivefields.h"
 #include "bench/support/bencharchive.h"
+#include "bench/support/benchfigures.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/dbgrid/tdbgridpro.h"
 #include "platform/dialogs/scripteddialogservice.h"
@@ -66,7 +68,9 @@ int main(int argc, char **argv)
     form.resize(1280, 800);
     form.show();
     QList<double> open, sort, save, remove;
+    const ReadCount beforeOpen = processReads();
     open.append(timed(form, [&] { form.Open_DB(path); }));
+    const ReadCount afterOpen = processReads();
     const int columnP = form.DBGridPro2->Columns().FindByFieldName(ArchiveField::Force)->Index();
     for (int run = 0; run < runs; ++run) {
         sort.append(timed(form, [&] { form.DBGridPro2->TitleClick(columnP, {}); }));
@@ -80,7 +84,9 @@ int main(int argc, char **argv)
     }
     std::printf("main window, %d pull-off rows, %d runs (%d rows left)\n", rows, runs,
                 form.Dbf1->RecordCount());
-    report("open (Open_DB)", open, 1000);
+    report("open (Open_DB)", open, 120);
+    std::printf("%-34s %lld read calls, %lld bytes (the whole process)\n", "reads of the open",
+                afterOpen.calls - beforeOpen.calls, afterOpen.bytes - beforeOpen.bytes);
     report("title click on P (sort)", sort, 300);
     report("save (N5)", save, 300);
     report("delete 100 selected rows (N21)", remove, 300);

@@ -169,12 +169,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_reports: a run failed\n");
         return 1;
     }
+    const ReadCount reads =
+        tracedReads(app.applicationFilePath(), {"--one", archive, dir + "/out.pdf"}, archive);
     const double ratio = (*peer)[0] / (*ours)[2];
     std::printf("Pull-off tab of %d rows through frReport2; medians of %d runs\n", rows, runs);
     std::printf("  pagination            %8.3f s\n", (*ours)[0]);
     std::printf("  first page drawn      %8.3f s (pagination included)\n", (*ours)[1]);
     std::printf("  whole PDF (ours)      %8.3f s  %6.1f MB peak resident\n", (*ours)[2],
                 (*ours)[3]);
+    std::printf("  reads of the archive  %8lld calls, %lld bytes (open and whole PDF)\n",
+                reads.calls, reads.bytes);
     std::printf("  whole PDF (ReportLab) %8.3f s  %6.1f MB peak resident (rows in memory)\n",
                 (*peer)[0], (*peer)[1]);
     std::printf("  peer / ours           %8.1f x\n", ratio);

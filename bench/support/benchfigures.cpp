@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -59,4 +60,45 @@ double peakResidentMb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     return -1;
+}
+
+ReadCount tracedReads(const QString &program, const QStringList &arguments, const QString &file)
+{
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("reads.strace"));
+    QProcess strace;
+    strace.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    strace.setStandardOutputFile(QProcess::nullDevice());
+    strace.start(QStringLiteral("strace"),
+                 QStringList{"-f", "-qq", "-P", file, "-e",
+                             "trace=read,pread64,readv,preadv,preadv2", "-o", trace, program} +
+                     arguments);
+    QFile lines(trace);
+    if (!strace.waitForFinished(-1) || strace.exitCode() != 0 || !lines.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression result(QStringLiteral("= (\\d+)$"));
+    ReadCount count{0, 0};
+    for (const QByteArray &line : lines.readAll().split('\n')) {
+        const QRegularExpressionMatch m = result.match(QString::fromLatin1(line));
+        if (m.hasMatch()) {
+            ++count.calls;
+            count.bytes += m.captured(1).toLongLong();
+        }
+    }
+    return count;
+}
+
+ReadCount processReads()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return {};
+    ReadCount count;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("syscr:"))
+            count.calls = line.mid(6).trimmed().toLongLong();
+        else if (line.startsWith("rchar:"))
+            count.bytes = line.mid(6).trimmed().toLongLong();
+    }
+    return count;
 }

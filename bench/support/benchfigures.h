@@ -22,3 +22,14 @@ double median(QList<double> values);
 // The peak resident size of this process in megabytes (VmHWM): ru_maxrss would also count the
 // parent's memory at the fork that started it. -1 when it cannot be read.
 double peakResidentMb();
+
+// Read calls and the bytes they returned.
+struct ReadCount
+{
+    qint64 calls = -1;
+    qint64 bytes = -1;
+};
+// The reads one run of the program makes on one file, as strace sees them (-1 without strace).
+ReadCount tracedReads(const QString &program, const QStringList &arguments, const QString &file);
+// The read calls this process has made so far and their bytes, every file counted (/proc/self/io).
+ReadCount processReads();

@@ -131,11 +131,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_xls: a run failed\n");
         return 1;
     }
+    const ReadCount xlsReads = tracedReads(self, {"--one", archive, dir + "/out.xls"}, archive);
+    const ReadCount xlsxReads = tracedReads(self, {"--one", archive, dir + "/out.xlsx"}, archive);
     std::printf("Pull-off tab of %d rows, 67 columns; medians of %d runs\n", rows, runs);
-    std::printf("  .xls  (ours)       %7.3f s  %6.1f MB peak resident\n", xls->seconds,
-                xls->megabytes);
-    std::printf("  .xlsx (ours)       %7.3f s  %6.1f MB peak resident\n", xlsx->seconds,
-                xlsx->megabytes);
+    std::printf("  .xls  (ours)       %7.3f s  %6.1f MB peak resident  %6lld reads of the "
+                "archive, %lld bytes\n",
+                xls->seconds, xls->megabytes, xlsReads.calls, xlsReads.bytes);
+    std::printf("  .xlsx (ours)       %7.3f s  %6.1f MB peak resident  %6lld reads of the "
+                "archive, %lld bytes\n",
+                xlsx->seconds, xlsx->megabytes, xlsxReads.calls, xlsxReads.bytes);
     std::printf("  .xls  (xlwt peer)  %7.3f s  %6.1f MB peak resident (rows already in memory)\n",
                 peer->seconds, peer->megabytes);
     const double ratio = peer->seconds / xls->seconds;

@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +21,24 @@ namespace {
 class PosixDbfIo : public DbfIo
 {
 public:
-    PosixDbfIo(int fd, bool writable) : m_fd(fd), m_writable(writable) {}
-    ~PosixDbfIo() override { ::close(m_fd); } // closing the descriptor releases the lock
+    PosixDbfIo(int fd, bool writable) : m_fd(fd), m_writable(writable) { map(); }
+    ~PosixDbfIo() override
+    {
+        unmap();
+        ::close(m_fd); // closing the descriptor releases the lock
+    }
+
+    // The file is read in place: a pass over every row costs no system call and no copy. The
+    // lock held on the file keeps other programs from shortening it under the map; writes of
+    // this process through pwrite show in the shared map at once. Rows appended after the map
+    // was made lie past its end and are read with pread.
+    const char *mapped(qint64 offset, qint64 n) const override
+    {
+        if (!m_map || offset < 0 || n < 0 || offset + n > m_mapLength)
+            return nullptr;
+        keepResidentSmall(offset, n);
+        return m_map + offset;
+    }
 
     qint64 size() const override
     {
@@ -67,10 +85,12 @@ public:
 
     bool truncate(qint64 size) override
     {
-        if (::ftruncate(m_fd, off_t(size)) == 0)
-            return true;
-        m_errno = errno;
-        return false;
+        unmap(); // no page of the map may lie past the new end
+        const bool done = ::ftruncate(m_fd, off_t(size)) == 0;
+        if (!done)
+            m_errno = errno;
+        map();
+        return done;
     }
 
     bool sync() override
@@ -85,9 +105,54 @@ public:
     QString errorString() const override { return systemErrorText(m_errno); }
 
 private:
+    // Without a map (an empty file, or no address space left) every read goes through pread.
+    void map()
+    {
+        const qint64 length = size();
+        if (length <= 0)
+            return;
+        void *at = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, m_fd, 0);
+        if (at == MAP_FAILED)
+            return;
+        m_map = static_cast<const char *>(at);
+        m_mapLength = length;
+    }
+
+    // Each page of the map read counts towards the process's resident size, so a pass over a
+    // large file would hold all of it. Once about ResidentBudget bytes have been handed out, the
+    // pages are dropped from the process (they stay in the page cache, and a later read maps
+    // them again): resident memory stays near the budget whatever the file's size. Reads within
+    // the block of the one before are not counted again; each block counts whole, as the kernel
+    // maps a block around each page touched.
+    void keepResidentSmall(qint64 offset, qint64 n) const
+    {
+        const qint64 first = offset / MapBlock,
+                     last = (offset + std::max<qint64>(n, 1) - 1) / MapBlock;
+        m_handedOut += (last - first + 1 - (first == m_lastBlock ? 1 : 0)) * MapBlock;
+        m_lastBlock = last;
+        if (m_handedOut <= ResidentBudget)
+            return;
+        ::madvise(const_cast<char *>(m_map), size_t(m_mapLength), MADV_DONTNEED);
+        m_handedOut = (last - first + 1) * MapBlock;
+    }
+
+    void unmap()
+    {
+        if (m_map)
+            ::munmap(const_cast<char *>(m_map), size_t(m_mapLength));
+        m_map = nullptr;
+        m_mapLength = 0;
+    }
+
     int m_fd;
     bool m_writable;
     mutable int m_errno = 0;
+    static constexpr qint64 MapBlock = 64 * 1024;
+    static constexpr qint64 ResidentBudget = 32 * 1024 * 1024;
+    const char *m_map = nullptr;
+    qint64 m_mapLength = 0;
+    mutable qint64 m_handedOut = 0; // bytes of the map handed out since its pages were dropped
+    mutable qint64 m_lastBlock = -1;
 };
 
 // Programs lock a table one of two ways: a whole-file lock (flock) or a record lock (fcntl).

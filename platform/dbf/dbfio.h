@@ -16,6 +16,10 @@ public:
     virtual qint64 size() const = 0;
     // Reads up to n bytes at offset; returns how many were read (fewer at the end), -1 on error.
     virtual qint64 readAt(qint64 offset, char *data, qint64 n) const = 0;
+    // The n bytes at offset in place, when the file is mapped into memory and holds them all;
+    // nullptr otherwise, and the caller reads them with readAt. Valid until the next call that
+    // changes the file's size.
+    virtual const char *mapped(qint64 /*offset*/, qint64 /*n*/) const { return nullptr; }
     // Writes up to n bytes at offset; returns how many were written, -1 on error.
     virtual qint64 writeAt(qint64 offset, const char *data, qint64 n) = 0;
     virtual bool truncate(qint64 size) = 0;

@@ -1,5 +1,5 @@
-// Reading many records in one call: a pass over every row costs a few hundred reads, not one
-// read per row.
+// Reading many records at once: in place when the file is mapped, otherwise in large blocks, so
+// that a pass over every row costs a few hundred reads, not one read per row.
 
 #include "platform/dbf/tdbfimpl.h"
 
@@ -15,9 +15,14 @@ void TDbf::Impl::scanRecords(int first, int last,
     QByteArray block;
     for (int start = first; start <= last; start += perBlock) {
         const int count = std::min(perBlock, last - start + 1);
-        block.resize(qsizetype(count) * length);
-        readBytes(start, 0, int(block.size()), block.data());
+        const qint64 bytes = qint64(count) * length;
+        const char *in = io->mapped(recordOffset(start), bytes);
+        if (!in) {
+            block.resize(bytes);
+            readBytes(start, 0, int(bytes), block.data());
+            in = block.constData();
+        }
         for (int i = 0; i < count; ++i)
-            visit(start + i, block.constData() + qsizetype(i) * length);
+            visit(start + i, in + qsizetype(i) * length);
     }
 }

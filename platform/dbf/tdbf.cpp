@@ -38,6 +38,10 @@ qint64 TDbf::Impl::recordOffset(int record) const
 
 void TDbf::Impl::readBytes(int record, int offset, int length, char *out) const
 {
+    if (const char *in = io->mapped(recordOffset(record) + offset, length)) {
+        std::memcpy(out, in, size_t(length));
+        return;
+    }
     const qint64 got = io->readAt(recordOffset(record) + offset, out, length);
     if (got != length)
         throw DbfError(DbfError::Code::InputOutput,

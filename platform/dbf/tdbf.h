@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 // Field object types as the program sees them.
 enum class TFieldType
@@ -159,6 +160,9 @@ public:
     int RecordAt(int visibleRow) const;                // physical record number
     int VisibleRowOf(int recNo) const;                 // -1 when the record does not pass
     QVariant ValueAt(int recNo, int fieldIndex) const; // invalid QVariant when empty
+    // A numeric field's number as stored, the way the filter reads it: nullopt when the field is
+    // empty or unreadable, or a text field.
+    std::optional<double> NumberAt(int recNo, int fieldIndex) const;
 
     // Between BeginUpdate and EndUpdate (they nest) the notices of a bulk operation are gathered
     // and sent once, at the outermost EndUpdate: one insertion for rows appended together, one

@@ -114,6 +114,7 @@ struct TDbf::Impl
 
     qint64 recordOffset(int record) const;
     void readRecord(int record, QByteArray &out) const;
+    const char *recordBytes(int record) const; // valid until the next read or write
     void readBytes(int record, int offset, int length, char *out) const;
     // Visits the records first..last in file order, read in large blocks rather than one call a
     // record, for the passes that look at every row (visible rows, index keys).

@@ -428,27 +428,46 @@ int TDbf::VisibleRowOf(int recNo) const
     return d->visibleRow[size_t(recNo)];
 }
 
+// The bytes of a record for the cursor-free readers: the row being edited, the file's own bytes
+// when it is mapped, otherwise a copy in the record cache.
+const char *TDbf::Impl::recordBytes(int record) const
+{
+    if (state == State::Edit && record == bufferRecord)
+        return buffer.constData();
+    if (const char *in = io->mapped(recordOffset(record), layout.recordLength))
+        return in;
+    CachedRecord &slot = cache[size_t(record) % cache.size()];
+    if (slot.record != record) {
+        // Rows read in file order (statistics, exports) come in blocks; others one at a time.
+        const bool inOrder = record == lastMiss + 1;
+        const int last =
+            inOrder ? std::min(record + int(cache.size()) / 2 - 1, physicalCount) : record;
+        scanRecords(record, last, [&](int r, const char *bytes) {
+            CachedRecord &target = cache[size_t(r) % cache.size()];
+            target.bytes.resize(layout.recordLength); // the slot's buffer is reused
+            std::memcpy(target.bytes.data(), bytes, size_t(layout.recordLength));
+            target.record = r;
+        });
+        lastMiss = last;
+    }
+    return slot.bytes.constData();
+}
+
 QVariant TDbf::ValueAt(int recNo, int fieldIndex) const
 {
     if (!Active() || recNo < 1 || recNo > d->physicalCount || fieldIndex < 0 ||
         fieldIndex >= FieldCount())
         return {};
+    return d->valueOf(d->fieldOf(fieldIndex), d->recordBytes(recNo));
+}
+
+std::optional<double> TDbf::NumberAt(int recNo, int fieldIndex) const
+{
+    if (!Active() || recNo < 1 || recNo > d->physicalCount || fieldIndex < 0 ||
+        fieldIndex >= FieldCount())
+        return std::nullopt;
     const DbfFieldLayout &f = d->fieldOf(fieldIndex);
-    if (d->state == State::Edit && recNo == d->bufferRecord)
-        return d->valueOf(f, d->buffer.constData());
-    Impl::CachedRecord &slot = d->cache[size_t(recNo) % d->cache.size()];
-    if (slot.record != recNo) {
-        // Rows read in file order (statistics, exports) come in blocks; others one at a time.
-        const bool inOrder = recNo == d->lastMiss + 1;
-        const int last =
-            inOrder ? std::min(recNo + int(d->cache.size()) / 2 - 1, d->physicalCount) : recNo;
-        d->scanRecords(recNo, last, [&](int record, const char *bytes) {
-            Impl::CachedRecord &target = d->cache[size_t(record) % d->cache.size()];
-            target.bytes.resize(d->layout.recordLength); // the slot's buffer is reused
-            std::memcpy(target.bytes.data(), bytes, size_t(d->layout.recordLength));
-            target.record = record;
-        });
-        d->lastMiss = last;
-    }
-    return d->valueOf(f, slot.bytes.constData());
+    if (f.programType == TFieldType::ftString)
+        return std::nullopt;
+    return dbfParseNumber(d->recordBytes(recNo) + f.offset, f.length);
 }

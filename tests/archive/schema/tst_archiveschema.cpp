@@ -1,6 +1,7 @@
 // The archive file: its header and descriptors, its rows as independent dBase readers see them,
 // and archives written by another dBase writer.
 
+#include "archive/schema/archivedate.h"
 #include "archive/schema/archiveschema.h"
 #include "platform/shared/apperror.h"
 #include "tests/support/filebytes.h"
@@ -359,6 +360,38 @@ open(sys.argv[1], 'wb').write(data)
         t.First();
         QCOMPARE(t.FieldByName("P")->AsFloat(), 12.5);
         QCOMPARE(t.ValueAt(1, t.FieldByName("R")->Index()).toDouble(), 3.25);
+    }
+
+    // The test date of a DATE text, read exactly as Qt's date parser reads the form.
+    void testDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("date") << "05.01.2009" << QDate(2009, 1, 5);
+        QTest::newRow("padded") << " 28.03.2012   " << QDate(2012, 3, 28);
+        QTest::newRow("leap day") << "29.02.2012" << QDate(2012, 2, 29);
+        QTest::newRow("no leap day") << "29.02.2013" << QDate();
+        QTest::newRow("day 31 of a short month") << "31.04.2012" << QDate();
+        QTest::newRow("day 0") << "00.01.2012" << QDate();
+        QTest::newRow("month 13") << "01.13.2012" << QDate();
+        QTest::newRow("year 0") << "01.01.0000" << QDate();
+        QTest::newRow("one-digit day")
+            << "1.03.2012" << QDate::fromString("1.03.2012", "dd.MM.yyyy");
+        QTest::newRow("two-digit year") << "05.01.09" << QDate();
+        QTest::newRow("other digits")
+            << "٠٥.٠١.٢٠٠٩" << QDate::fromString("٠٥.٠١.٢٠٠٩", "dd.MM.yyyy");
+        QTest::newRow("signs") << "+5.-1.2009" << QDate();
+        QTest::newRow("words") << "вчера" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+
+    void testDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(archiveDate(text), date);
+        QCOMPARE(archiveDate(text),
+                 QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")));
     }
 };
 

@@ -423,6 +423,80 @@ private slots:
         QVERIFY(reset.count() > 0);
     }
 
+    // The cursor-free reads of a file read in place see every write of the table at once: an
+    // edit posted over a row that was there at the open, and rows appended past its end.
+    void cursorFreeReadsFollowWrites()
+    {
+        TDbf t;
+        openNew(t);
+        fillKinds(t);
+        t.Close();
+        t.Open();
+        const int p = t.FieldByName("P")->Index();
+        QCOMPARE(t.ValueAt(3, p), QVariant(9.0));
+        QVERIFY(t.GoToRecord(3));
+        t.Edit();
+        t.FieldByName("P")->SetAsFloat(42.5);
+        QCOMPARE(t.ValueAt(3, p), QVariant(42.5)); // the row being edited
+        t.Post();
+        QCOMPARE(t.ValueAt(3, p), QVariant(42.5));
+        QCOMPARE(t.NumberAt(3, p).value_or(0), 42.5);
+        appendRow(t, {7, 1, 6.5, QStringLiteral("late")});
+        QCOMPARE(t.ValueAt(7, p), QVariant(6.5));
+        QCOMPARE(t.ValueAt(7, 3), QVariant(QStringLiteral("late")));
+        QCOMPARE(t.ValueAt(8, p), QVariant());
+        QVERIFY(!t.NumberAt(8, p));
+        QVERIFY(!t.NumberAt(7, 3)); // a text field holds no number
+        t.Close();
+
+        t.SetReadOnly(true);
+        t.Open();
+        QList<QVariant> ps;
+        for (const int record : t.VisibleRecords())
+            ps << t.ValueAt(record, p);
+        QCOMPARE(ps, (QList<QVariant>{5.5, 1.25, 42.5, 3.0, 7.75, 3.0, 6.5}));
+    }
+
+    // A number as stored, whatever program wrote it, and the filter agree on what a row holds.
+    void storedNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // the four bytes of KIND
+        QTest::addColumn<std::optional<double>>("number");
+        QTest::newRow("integer") << QByteArray("  80") << std::optional<double>(80);
+        QTest::newRow("zero") << QByteArray("   0") << std::optional<double>(0);
+        QTest::newRow("blank") << QByteArray("    ") << std::optional<double>();
+        QTest::newRow("zero bytes") << QByteArray(4, '\0') << std::optional<double>();
+        QTest::newRow("fraction") << QByteArray(" 0.4") << std::optional<double>(0.4);
+        QTest::newRow("decimal comma") << QByteArray("1,5 ") << std::optional<double>(1.5);
+        QTest::newRow("not a number") << QByteArray("abc ") << std::optional<double>();
+    }
+
+    void storedNumbers()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(std::optional<double>, number);
+        {
+            TDbf t;
+            openNew(t);
+            appendRow(t, {1, 5, 1.0, QStringLiteral("a")});
+        }
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(161 + 10));
+        QCOMPARE(file.write(stored), 4);
+        file.close();
+        TDbf t;
+        t.SetFilePath(m_dir.path());
+        t.SetTableName(QStringLiteral("t.db"));
+        t.SetFieldDefs(smallDefs());
+        t.SetReadOnly(true);
+        t.Open();
+        const int kind = t.FieldByName("KIND")->Index();
+        QCOMPARE(t.NumberAt(1, kind), number);
+        t.SetFilter(QStringLiteral("KIND=0"));
+        QCOMPARE(t.ExactRecordCount(), number.value_or(0) == 0 ? 1 : 0);
+    }
+
     void lockedInProcess()
     {
         TDbf first;
