@@ -8,7 +8,6 @@
 #include "charts/chartpages.h"
 #include "cli/commands.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/report/pageoutput.h"
 
 #include <QHash>
 
@@ -126,7 +125,7 @@ int runChart(const QStringList &arguments)
             chart.paint(painter, target, size);
         });
     page.title = chart.title();
-    report::writePages(page, *report::pageFormatOf(args->output), args->output);
+    writeCommandPages(page, args->output);
     if (!fill.unreadable.isEmpty())
         err() << unreadableRowsText(fill.unreadable) << Qt::endl;
     out() << "кривых " << chart.curveCount() << ", файл " << args->output << Qt::endl;

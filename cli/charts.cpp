@@ -9,7 +9,6 @@
 #include "charts/chartfill.h"
 #include "cli/commands.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/report/pageoutput.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ int runCharts(const QStringList &arguments)
         return 1;
     }
     const report::PreparedReport pages = chartExportPages(rows, ChartPaper{});
-    report::writePages(pages, *report::pageFormatOf(args->output), args->output,
-                       progressOnStderr(pages.pageCount()));
+    writeCommandPages(pages, args->output);
     out() << "графиков " << pages.pageCount() << ", файл " << args->output << Qt::endl;
     if (const QStringList unreadable = rows->unreadable(); !unreadable.isEmpty())
         err() << unreadableRowsText(unreadable) << Qt::endl;

@@ -3,6 +3,7 @@
 #include "archive/lifecycle/archivefile.h"
 #include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
+#include "platform/report/pageoutput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,17 +142,20 @@ bool outputAcceptable(const QString &archive, const QString &output, const Outpu
     return true;
 }
 
-std::function<bool(int)> progressOnStderr(int pages)
+void writeCommandPages(const report::PreparedReport &pages, const QString &output)
 {
     // Outputs of this many pages or more tell their progress.
     constexpr int LongOutput = 50;
-    if (pages < LongOutput)
-        return {};
-    return [pages](int done) {
-        if (done % (pages / 10) == 0 || done == pages)
-            err() << "страница " << done << " из " << pages << Qt::endl;
-        return true;
-    };
+    const int count = pages.pageCount();
+    report::StepFunction progress;
+    if (count >= LongOutput) {
+        progress = [count](int done) {
+            if (done % (count / 10) == 0 || done == count)
+                err() << "страница " << done << " из " << count << Qt::endl;
+            return true;
+        };
+    }
+    report::writePages(pages, *report::pageFormatOf(output), output, progress);
 }
 
 std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const OutputKind &kind,

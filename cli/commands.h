@@ -1,10 +1,10 @@
 #pragma once
 
 #include "archive/tab/tabrows.h"
+#include "platform/report/pagination.h"
 
 #include <QStringList>
 #include <QTextStream>
-#include <functional>
 #include <optional>
 
 // A subcommand of lk7: its name, its argument synopsis and its function, which gets the
@@ -61,8 +61,9 @@ bool outputAcceptable(const QString &archive, const QString &output, const Outpu
 std::optional<TabCommandArguments> parseTabCommand(QStringList arguments, const OutputKind &kind,
                                                    QString &problem);
 
-// Prints "страница N из M" at every tenth of an output of 50 pages or more.
-std::function<bool(int)> progressOnStderr(int pages);
+// Writes the pages in the format the output's extension names (checked by outputAcceptable),
+// printing "страница N из M" on stderr at every tenth of an output of 50 pages or more.
+void writeCommandPages(const report::PreparedReport &pages, const QString &output);
 
 // Opens the archive as "Открыть" does and says what the opening mended: the device type code of
 // its first row, or nothing after printing why it could not be opened.

@@ -4,7 +4,6 @@
 
 #include "cli/commands.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/report/pageoutput.h"
 #include "protocol/protocoldocument.h"
 #include "protocol/requiredstrength.h"
 
@@ -63,8 +62,7 @@ int runProtocol(const QStringList &arguments)
         return 1;
     const std::optional<report::PreparedReport> prepared =
         prepareProtocol(table, *rows, args->options, QDate::currentDate());
-    report::writePages(*prepared, *report::pageFormatOf(args->files.output), args->files.output,
-                       progressOnStderr(prepared->pageCount()));
+    writeCommandPages(*prepared, args->files.output);
     out() << "протокол испытаний: испытаний " << rows->count() << ", страниц "
           << prepared->pageCount() << ", файл " << args->files.output << Qt::endl;
     return 0;

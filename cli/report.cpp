@@ -5,7 +5,6 @@
 
 #include "cli/commands.h"
 #include "platform/dbf/tdbf.h"
-#include "platform/report/pageoutput.h"
 #include "reports/tablereports.h"
 
 namespace {
@@ -54,8 +53,7 @@ int runReport(const QStringList &arguments)
         return 1;
     }
     const std::optional<report::PreparedReport> prepared = prepareTableReport(table, *rows, *which);
-    report::writePages(*prepared, *report::pageFormatOf(args->files.output), args->files.output,
-                       progressOnStderr(prepared->pageCount()));
+    writeCommandPages(*prepared, args->files.output);
     out() << tableReportName(*which) << ": страниц " << prepared->pageCount() << ", файл "
           << args->files.output << Qt::endl;
     return 0;

@@ -11,6 +11,7 @@ namespace {
 using report::Band;
 using report::Cell;
 using report::Template;
+using report::textCell;
 
 constexpr double Left = 20.0;   // mm from the paper's left edge
 constexpr double Width = 180.0; // the printed width
@@ -28,19 +29,6 @@ const QString CommentKey = QStringLiteral("comment");
 const QString MarkKey = QStringLiteral("mark");
 
 const QString BelowMark = QStringLiteral("ниже");
-
-Cell textCell(const QRectF &rect, const QString &text, double pointSize = 10, bool bold = false,
-              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool frame = false)
-{
-    Cell cell;
-    cell.rect = rect;
-    cell.text = text;
-    cell.font.pointSize = pointSize;
-    cell.font.bold = bold;
-    cell.alignment = alignment;
-    cell.frame = frame;
-    return cell;
-}
 
 // The tests as the table prints them: figures rounded as the grids show them, the mark of a
 // strength below the required one.

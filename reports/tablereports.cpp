@@ -10,6 +10,7 @@ namespace {
 using report::Band;
 using report::Cell;
 using report::Template;
+using report::textCell;
 using report::ValueFormat;
 
 constexpr double LeftMargin = 20.0;
@@ -30,18 +31,6 @@ struct CellRows
 {
     double captionTop, captionHeight, dataTop, dataHeight;
 };
-
-Cell textCell(const QRectF &rect, const QString &text, double pointSize, bool bold,
-              Qt::Alignment alignment)
-{
-    Cell cell;
-    cell.rect = rect;
-    cell.text = text;
-    cell.font.pointSize = pointSize;
-    cell.font.bold = bold;
-    cell.alignment = alignment;
-    return cell;
-}
 
 Template tableTemplate(QPageLayout::Orientation orientation, const QString &title,
                        double titleWidth, double captionHeight, double dataHeight,

@@ -45,6 +45,21 @@ struct Cell
     ValueFormat format = ValueFormat::Text;
 };
 
+// A cell with a literal text.
+inline Cell textCell(const QRectF &rect, const QString &text, double pointSize = 10,
+                     bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                     bool frame = false)
+{
+    Cell cell;
+    cell.rect = rect;
+    cell.text = text;
+    cell.font.pointSize = pointSize;
+    cell.font.bold = bold;
+    cell.alignment = alignment;
+    cell.frame = frame;
+    return cell;
+}
+
 // A picture painted by a callback into a rectangle of the band. The picture keeps the aspect of
 // its natural size, centred in the rectangle. row is the data row of the band, or -1.
 struct Drawing
