@@ -45,8 +45,8 @@ TableStatistics rowStatistics(const TDbf &table, const QList<int> &records)
     const int fieldR = table.FieldByName(ArchiveField::Width)->Index();
     StatisticsGatherer gatherer;
     for (const int record : records)
-        gatherer.add(table.ValueAt(record, fieldP).toDouble(),
-                     table.ValueAt(record, fieldR).toDouble());
+        gatherer.add(table.NumberAt(record, fieldP).value_or(0),
+                     table.NumberAt(record, fieldR).value_or(0));
     return gatherer.figures();
 }
 

@@ -15,6 +15,9 @@ void pointAt(TDbf &table, const QString &path)
     table.SetFilePath(file.absolutePath());
     table.SetTableName(file.fileName());
     table.SetFieldDefs(archiveFieldDefs());
+    // The tab filter and the footers' figures read these for every row; the open's own pass
+    // keeps them, so showing a tab and the figures over its rows read no file again.
+    table.KeepNumbers({ArchiveField::Kind, ArchiveField::Force, ArchiveField::Width});
 }
 
 } // namespace

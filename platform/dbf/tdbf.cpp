@@ -138,6 +138,7 @@ void TDbf::Impl::open()
         }
         for (auto &slot : cache)
             slot.record = 0;
+        columns.clear();
         loadTags();
         if (!activeTag())
             indexName.clear();
@@ -285,6 +286,7 @@ void TDbf::Impl::close()
     state = State::Inactive;
     visible.clear();
     visibleRow.clear();
+    columns.clear();
     cursor = -1;
     eof = bof = true;
     bufferRecord = 0;

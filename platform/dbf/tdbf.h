@@ -120,6 +120,10 @@ public:
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 
+    // Numeric fields whose values stay in memory while the table is open (set at any time; the
+    // next pass over the rows reads them): filters and sorts on them and NumberAt read no file.
+    void KeepNumbers(const QStringList &fieldNames);
+
     // "FIELD=NUMBER" or "" (every row). Any other text throws AppError. Takes effect at once.
     void SetFilter(const QString &expression);
     QString Filter() const;

@@ -2,6 +2,7 @@
 
 // The inner state of TDbf, shared by the table and its field objects.
 
+#include "platform/dbf/dbfcolumns.h"
 #include "platform/dbf/dbffilter.h"
 #include "platform/dbf/dbfio.h"
 #include "platform/dbf/dbflayout.h"
@@ -49,6 +50,8 @@ struct TDbf::Impl
 
     std::unique_ptr<DbfIo> io;
     DbfLayout layout;
+    QStringList keptNumbers; // fields whose numbers stay in memory while the table is open
+    DbfColumns columns{layout};
     QTextCodec *codec = nullptr;
     int physicalCount = 0; // whole records the file holds (the header's count after the open)
     bool readOnly = false; // opened for reading only: no byte of the file or beside it changes
@@ -137,6 +140,12 @@ struct TDbf::Impl
     // The field a tag expression reads, -1 when the expression does not fit the table.
     int tagField(const QString &expressionText) const;
 
+    // The flags and the numbers of the kept fields, the filter's field and a numeric sort
+    // field, read in one pass when they are not all held; visit sees every record of that pass,
+    // and forces it.
+    void loadColumns(const std::function<void(int record, const char *bytes)> &visit = {});
+    bool heldPasses(int record) const;           // recordPasses, from the columns
+    double heldKey(int field, int record) const; // keyOfField, from the columns
     void rebuildVisible();
     void rebuildVisibleRows(size_t from);            // positions of visible[from...]
     void placeRecord(int record, const char *bytes); // after a post: into visible, at its place

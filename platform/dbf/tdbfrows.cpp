@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 const DbfFieldLayout &TDbf::Impl::fieldOf(int programIndex) const
@@ -85,6 +86,9 @@ DbfKey TDbf::Impl::keyOfField(const DbfTag &tag, const char *fieldBytes) const
 DbfKey TDbf::Impl::keyOfRecord(const DbfTag &tag, int record) const
 {
     const DbfFieldLayout &f = layout.fields[tag.field];
+    if (f.programType != TFieldType::ftString && columns.holds(tag.field) &&
+        record <= columns.records())
+        return {heldKey(tag.field, record), {}};
     std::array<char, 256> bytes; // a field is at most 255 bytes long
     readBytes(record, f.offset, f.length, bytes.data());
     return keyOfField(tag, bytes.data());
@@ -118,6 +122,12 @@ int TDbf::Impl::tagField(const QString &expressionText) const
     return field;
 }
 
+double TDbf::Impl::heldKey(int field, int record) const
+{
+    const double value = columns.number(field, record);
+    return std::isnan(value) ? 0 : value; // as keyOfField: blank and unreadable sort as 0
+}
+
 const DbfTag *TDbf::Impl::activeTag() const
 {
     for (const DbfTag &t : tags)
@@ -126,19 +136,62 @@ const DbfTag *TDbf::Impl::activeTag() const
     return nullptr;
 }
 
+void TDbf::Impl::loadColumns(const std::function<void(int record, const char *bytes)> &visit)
+{
+    std::vector<int> wanted;
+    for (const QString &name : std::as_const(keptNumbers)) {
+        const int field = layout.fieldIndex(name);
+        if (field >= 0 && layout.fields[field].programType != TFieldType::ftString)
+            wanted.push_back(field);
+    }
+    if (filterField >= 0)
+        wanted.push_back(filterField);
+    if (const DbfTag *tag = activeTag();
+        tag && layout.fields[tag->field].programType != TFieldType::ftString)
+        wanted.push_back(tag->field);
+    if (columns.hold(wanted, physicalCount) && !visit)
+        return;
+    columns.prepare(wanted, physicalCount);
+    scanRecords(1, physicalCount, [&](int record, const char *bytes) {
+        columns.fill(record, bytes);
+        if (visit)
+            visit(record, bytes);
+    });
+}
+
+bool TDbf::Impl::heldPasses(int record) const
+{
+    if (columns.flag(record) == kDbfDeleted)
+        return false;
+    if (filterField < 0)
+        return true;
+    const double value = columns.number(filterField, record);
+    return (std::isnan(value) ? 0 : value) == filter->value;
+}
+
 void TDbf::Impl::rebuildVisible()
 {
     visible.clear();
     const DbfTag *tag = activeTag();
     std::vector<std::pair<DbfKey, int>> keyed;
-    scanRecords(1, physicalCount, [&](int record, const char *bytes) {
-        if (!recordPasses(bytes))
-            return;
-        if (tag)
-            keyed.emplace_back(keyOfField(*tag, bytes + layout.fields[tag->field].offset), record);
-        else
-            visible.push_back(record);
-    });
+    if (tag && layout.fields[tag->field].programType == TFieldType::ftString) {
+        // Text keys are not kept: they are taken in the pass itself.
+        loadColumns([&](int record, const char *bytes) {
+            if (recordPasses(bytes))
+                keyed.emplace_back(keyOfField(*tag, bytes + layout.fields[tag->field].offset),
+                                   record);
+        });
+    } else {
+        loadColumns();
+        for (int record = 1; record <= physicalCount; ++record) {
+            if (!heldPasses(record))
+                continue;
+            if (tag)
+                keyed.emplace_back(DbfKey{heldKey(tag->field, record), {}}, record);
+            else
+                visible.push_back(record);
+        }
+    }
     if (tag) {
         std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
             return keyLess(*tag, a.first, a.second, b.first, b.second);
@@ -466,8 +519,19 @@ std::optional<double> TDbf::NumberAt(int recNo, int fieldIndex) const
     if (!Active() || recNo < 1 || recNo > d->physicalCount || fieldIndex < 0 ||
         fieldIndex >= FieldCount())
         return std::nullopt;
-    const DbfFieldLayout &f = d->fieldOf(fieldIndex);
+    const int field = d->fieldLayout[size_t(fieldIndex)];
+    const DbfFieldLayout &f = d->layout.fields[field];
     if (f.programType == TFieldType::ftString)
         return std::nullopt;
+    const bool edited = d->state == State::Edit && recNo == d->bufferRecord;
+    if (!edited && d->columns.holds(field) && recNo <= d->columns.records()) {
+        const double value = d->columns.number(field, recNo);
+        return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+    }
     return dbfParseNumber(d->recordBytes(recNo) + f.offset, f.length);
+}
+
+void TDbf::KeepNumbers(const QStringList &fieldNames)
+{
+    d->keptNumbers = fieldNames;
 }

@@ -39,6 +39,7 @@ void TDbf::Impl::postInsert()
     physicalCount = record;
     state = State::Browse;
     invalidateCache(record);
+    columns.note(record, buffer.constData());
     indexDirty |= !tags.isEmpty();
     placeRecord(record, buffer.constData());
     const int row = q->VisibleRowOf(record);
@@ -61,6 +62,7 @@ void TDbf::Impl::postEdit()
     }
     state = State::Browse;
     invalidateCache(record);
+    columns.note(record, buffer.constData());
     // The date of the last write; the count stays. A failure here loses nothing.
     writeAll(1, dbfHeaderCountBytes(quint32(physicalCount), QDate::currentDate()));
     indexDirty |= !tags.isEmpty();
@@ -130,6 +132,7 @@ void TDbf::Delete()
     d->writeAll(d->recordOffset(record), QByteArray(1, kDbfDeleted));
     d->writeAll(1, dbfHeaderCountBytes(quint32(d->physicalCount), QDate::currentDate()));
     d->invalidateCache(record);
+    d->columns.noteDeleted(record);
     d->indexDirty |= !d->tags.isEmpty();
     const int position = d->cursor;
     d->removeVisible(record);

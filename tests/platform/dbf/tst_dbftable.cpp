@@ -37,6 +37,52 @@ void appendRow(TDbf &t, const Row &r)
     t.Post();
 }
 
+// The tests that read numbers run twice: read from the file, and kept in memory by the table.
+void addKeptRows()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("read from the file") << false;
+    QTest::newRow("kept in memory") << true;
+}
+
+void keepIfAsked(TDbf &t)
+{
+    QFETCH(bool, kept);
+    if (kept)
+        t.KeepNumbers({QStringLiteral("N"), QStringLiteral("KIND"), QStringLiteral("P")});
+}
+
+// Counts the bytes the table takes from its file, read or handed out in place.
+class CountingIo : public DbfIo
+{
+public:
+    CountingIo(std::unique_ptr<DbfIo> file, qint64 *taken) : m_file(std::move(file)), m_taken(taken)
+    {}
+    qint64 size() const override { return m_file->size(); }
+    qint64 readAt(qint64 offset, char *data, qint64 n) const override
+    {
+        *m_taken += n;
+        return m_file->readAt(offset, data, n);
+    }
+    const char *mapped(qint64 offset, qint64 n) const override
+    {
+        *m_taken += n;
+        return m_file->mapped(offset, n);
+    }
+    qint64 writeAt(qint64 offset, const char *data, qint64 n) override
+    {
+        return m_file->writeAt(offset, data, n);
+    }
+    bool truncate(qint64 size) override { return m_file->truncate(size); }
+    bool sync() override { return m_file->sync(); }
+    bool writable() const override { return m_file->writable(); }
+    QString errorString() const override { return m_file->errorString(); }
+
+private:
+    std::unique_ptr<DbfIo> m_file;
+    qint64 *m_taken;
+};
+
 QList<int> walk(TDbf &t, const char *field = "N")
 {
     QList<int> values;
@@ -280,9 +326,11 @@ private slots:
         t.Cancel();
     }
 
+    void filterAndDeletedRows_data() { addKeptRows(); }
     void filterAndDeletedRows()
     {
         TDbf t;
+        keepIfAsked(t);
         openNew(t);
         fillKinds(t);
         QSignalSpy reset(&t, &TDbf::rowsReset);
@@ -379,9 +427,11 @@ private slots:
         QCOMPARE(t.ValueAt(1, 0), QVariant(100));
     }
 
+    void indexOrder_data() { addKeptRows(); }
     void indexOrder()
     {
         TDbf t;
+        keepIfAsked(t);
         openNew(t);
         fillKinds(t);
         QSignalSpy reset(&t, &TDbf::rowsReset);
@@ -425,9 +475,11 @@ private slots:
 
     // The cursor-free reads of a file read in place see every write of the table at once: an
     // edit posted over a row that was there at the open, and rows appended past its end.
+    void cursorFreeReadsFollowWrites_data() { addKeptRows(); }
     void cursorFreeReadsFollowWrites()
     {
         TDbf t;
+        keepIfAsked(t);
         openNew(t);
         fillKinds(t);
         t.Close();
@@ -438,6 +490,7 @@ private slots:
         t.Edit();
         t.FieldByName("P")->SetAsFloat(42.5);
         QCOMPARE(t.ValueAt(3, p), QVariant(42.5)); // the row being edited
+        QCOMPARE(t.NumberAt(3, p).value_or(0), 42.5);
         t.Post();
         QCOMPARE(t.ValueAt(3, p), QVariant(42.5));
         QCOMPARE(t.NumberAt(3, p).value_or(0), 42.5);
@@ -462,13 +515,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("stored"); // the four bytes of KIND
         QTest::addColumn<std::optional<double>>("number");
-        QTest::newRow("integer") << QByteArray("  80") << std::optional<double>(80);
-        QTest::newRow("zero") << QByteArray("   0") << std::optional<double>(0);
-        QTest::newRow("blank") << QByteArray("    ") << std::optional<double>();
-        QTest::newRow("zero bytes") << QByteArray(4, '\0') << std::optional<double>();
-        QTest::newRow("fraction") << QByteArray(" 0.4") << std::optional<double>(0.4);
-        QTest::newRow("decimal comma") << QByteArray("1,5 ") << std::optional<double>(1.5);
-        QTest::newRow("not a number") << QByteArray("abc ") << std::optional<double>();
+        QTest::addColumn<bool>("kept");
+        const std::pair<const char *, std::pair<QByteArray, std::optional<double>>> cases[] = {
+            {"integer", {"  80", 80}},      {"zero", {"   0", 0}},
+            {"blank", {"    ", {}}},        {"zero bytes", {QByteArray(4, '\0'), {}}},
+            {"fraction", {" 0.4", 0.4}},    {"decimal comma", {"1,5 ", 1.5}},
+            {"not a number", {"abc ", {}}},
+        };
+        for (const bool kept : {false, true})
+            for (const auto &[name, value] : cases)
+                QTest::addRow("%s%s", name, kept ? ", kept" : "")
+                    << value.first << value.second << kept;
     }
 
     void storedNumbers()
@@ -490,11 +547,54 @@ private slots:
         t.SetTableName(QStringLiteral("t.db"));
         t.SetFieldDefs(smallDefs());
         t.SetReadOnly(true);
+        keepIfAsked(t);
         t.Open();
         const int kind = t.FieldByName("KIND")->Index();
         QCOMPARE(t.NumberAt(1, kind), number);
         t.SetFilter(QStringLiteral("KIND=0"));
         QCOMPARE(t.ExactRecordCount(), number.value_or(0) == 0 ? 1 : 0);
+    }
+
+    // With its numbers kept, the table reads its rows once, at the open: filters, a sort on P and
+    // the numbers of every row come from memory, also after rows were written.
+    void keptNumbersAreReadOnce()
+    {
+        {
+            TDbf t;
+            openNew(t);
+            fillKinds(t);
+        }
+        qint64 taken = 0;
+        TDbf t;
+        t.SetIoFactory([&taken](const QString &path, DbfOpenMode mode) {
+            return std::unique_ptr<DbfIo>(new CountingIo(openDbfFile(path, mode), &taken));
+        });
+        t.SetFilePath(m_dir.path());
+        t.SetTableName(QStringLiteral("t.db"));
+        t.SetFieldDefs(smallDefs());
+        t.KeepNumbers({QStringLiteral("KIND"), QStringLiteral("P")});
+        t.Open();
+        QVERIFY(taken > 0);
+        appendRow(t, {7, 1, 0.5, QStringLiteral("late")});
+        QVERIFY(t.GoToRecord(1));
+        t.Delete();
+        t.AddIndex(QStringLiteral("byp"), QStringLiteral("P"), false);
+        const qint64 afterWrites = taken;
+
+        const int p = t.FieldByName("P")->Index();
+        QList<double> ps;
+        for (const char *filter : {"KIND=1", "KIND=0", ""}) {
+            t.SetFilter(QString::fromLatin1(filter));
+            t.SetIndexName(QStringLiteral("byp"));
+            for (const int record : t.VisibleRecords())
+                ps << t.NumberAt(record, p).value_or(-1);
+            t.SetIndexName(QString());
+        }
+        QCOMPARE(ps, (QList<double>{0.5, 1.25, 3, 3, 7.75, 9, 0.5, 1.25, 3, 3, 7.75, 9}));
+        QCOMPARE(taken, afterWrites);
+        t.SetFilter(QStringLiteral("N=2")); // a field not kept: its pass reads the rows
+        QCOMPARE(t.ExactRecordCount(), 1);
+        QVERIFY(taken > afterWrites);
     }
 
     void lockedInProcess()
