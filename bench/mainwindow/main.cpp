@@ -1,7 +1,7 @@
 // The 50,000-row benchmark archive open in the main window (offscreen, dialogs answered by
-// script): a title click on P to the repainted grid, "Сохранить", and deleting 100 selected rows,
-// each to the repainted grid. Prints the median and the worst of the runs, and the reads the
-// open makes.
+// script): the open itself, a title click on P to the repainted grid, "Сохранить", and deleting 100
+// selected rows, each to the repainted grid. Prints the median and the worst of the runs, and the
+// reads the open makes.
 //
 //   bench_mainwindow [rows] [--runs K]
 
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,6 +35,14 @@ double timed(TForm1 &form, const std::function<void()> &command)
     QApplication::processEvents();
     form.DBGridPro2->View()->viewport()->repaint();
     return double(clock.nsecsElapsed()) * 1e-6;
+}
+
+// Page faults of this process so far: the pages of the mapped archive a pass touches.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 void report(const char *what, QList<double> times, double target)
@@ -68,9 +77,18 @@ int main(int argc, char **argv)
     form.resize(1280, 800);
     form.show();
     QList<double> open, sort, save, remove;
-    const ReadCount beforeOpen = processReads();
-    open.append(timed(form, [&] { form.Open_DB(path); }));
-    const ReadCount afterOpen = processReads();
+    ReadCount openReads;
+    long openFaults = 0;
+    for (int run = 0; run < runs; ++run) {
+        if (run > 0)
+            form.Close_DB();
+        const ReadCount before = processReads();
+        const long faultsBefore = minorFaults();
+        open.append(timed(form, [&] { form.Open_DB(path); }));
+        openFaults = minorFaults() - faultsBefore;
+        const ReadCount after = processReads();
+        openReads = {after.calls - before.calls, after.bytes - before.bytes};
+    }
     const int columnP = form.DBGridPro2->Columns().FindByFieldName(ArchiveField::Force)->Index();
     for (int run = 0; run < runs; ++run) {
         sort.append(timed(form, [&] { form.DBGridPro2->TitleClick(columnP, {}); }));
@@ -85,8 +103,9 @@ int main(int argc, char **argv)
     std::printf("main window, %d pull-off rows, %d runs (%d rows left)\n", rows, runs,
                 form.Dbf1->RecordCount());
     report("open (Open_DB)", open, 120);
-    std::printf("%-34s %lld read calls, %lld bytes (the whole process)\n", "reads of the open",
-                afterOpen.calls - beforeOpen.calls, afterOpen.bytes - beforeOpen.bytes);
+    std::printf("%-34s %lld read calls, %lld bytes, %ld minor faults (the whole process; the "
+                "archive is read in place)\n",
+                "reads of an open", openReads.calls, openReads.bytes, openFaults);
     report("title click on P (sort)", sort, 300);
     report("save (N5)", save, 300);
     report("delete 100 selected rows (N21)", remove, 300);
