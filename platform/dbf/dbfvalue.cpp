@@ -4,33 +4,15 @@
 
 #include <QTextCodec>
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace {
-
-bool numberSyntax(const char *t, int size)
-{
-    int i = 0;
-    if (i < size && (t[i] == '-' || t[i] == '+'))
-        ++i;
-    int digits = 0;
-    while (i < size && t[i] >= '0' && t[i] <= '9') {
-        ++i;
-        ++digits;
-    }
-    if (i < size && t[i] == '.') {
-        ++i;
-        while (i < size && t[i] >= '0' && t[i] <= '9') {
-            ++i;
-            ++digits;
-        }
-    }
-    return digits > 0 && i == size;
-}
 
 // Spaces and NULs around a stored number are padding.
 bool isPadding(char c)
@@ -50,25 +32,64 @@ bool isPadding(char c)
 
 bool dbfIsBlank(const char *bytes, int length)
 {
-    for (int i = 0; i < length; ++i)
+    // Numbers are stored right-aligned: their last byte answers at once.
+    for (int i = length - 1; i >= 0; --i)
         if (bytes[i] != ' ' && bytes[i] != '\0')
             return false;
     return true;
 }
 
 namespace {
-// Parses in place: the archive's readers call this for every numeric cell they show or export.
+
+// The number a trimmed text spells as [sign] digits [point digits], with "." or "," as the point
+// (some programs store numbers with a decimal comma; they are read as the numbers they are).
+// Checked and, for nearly every stored number, valued in one pass: while its digits read as a
+// whole number stay below 2^53 and the fraction has at most 22 digits, that number and the power
+// of ten are exact doubles, so one division rounds correctly, as a full parser would. Longer
+// texts go to the full parser. The archive's readers call this for every numeric cell.
 std::optional<double> parseNumberText(const char *t, int size)
 {
-    if (size == 0 || !numberSyntax(t, size))
+    constexpr std::uint64_t kExactLimit = std::uint64_t(1) << 53;
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool signed_ = size > 0 && (t[0] == '-' || t[0] == '+');
+    std::uint64_t whole = 0;
+    bool exact = true;
+    int digits = 0;
+    int point = -1;
+    for (int i = signed_; i < size; ++i) {
+        const char c = t[i];
+        if (c == '.' || c == ',') {
+            if (point >= 0)
+                return std::nullopt;
+            point = i;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        ++digits;
+        exact = exact && whole < kExactLimit / 10;
+        whole = whole * 10 + std::uint64_t(c - '0');
+    }
+    if (digits == 0)
         return std::nullopt;
-    const char *first = t[0] == '+' ? t + 1 : t;
+    const int fraction = point < 0 ? 0 : size - 1 - point;
+    if (exact && fraction < int(std::size(kPowers))) {
+        const double v = double(whole) / kPowers[fraction];
+        return t[0] == '-' ? -v : v;
+    }
+    std::string text(t + (t[0] == '+'), t + size);
+    if (point >= 0)
+        text[size_t(point - (t[0] == '+'))] = '.';
     double v = 0;
-    const std::from_chars_result parsed = std::from_chars(first, t + size, v);
-    if (parsed.ec != std::errc() || parsed.ptr != t + size || !std::isfinite(v))
+    const std::from_chars_result parsed =
+        std::from_chars(text.data(), text.data() + text.size(), v);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
+
 } // namespace
 
 std::optional<double> dbfParseNumber(const char *bytes, int length)
@@ -78,15 +99,6 @@ std::optional<double> dbfParseNumber(const char *bytes, int length)
         ++begin;
     while (end > begin && isPadding(bytes[end - 1]))
         --end;
-    // Some programs store numbers with a decimal comma; they are read as the numbers they are.
-    const char *comma =
-        static_cast<const char *>(std::memchr(bytes + begin, ',', size_t(end - begin)));
-    std::array<char, 256> point;
-    if (comma && end - begin <= int(point.size())) {
-        std::copy(bytes + begin, bytes + end, point.begin());
-        point[size_t(comma - bytes - begin)] = '.';
-        return parseNumberText(point.data(), end - begin);
-    }
     return parseNumberText(bytes + begin, end - begin);
 }
 
@@ -147,7 +159,7 @@ QString dbfDecodeText(const char *bytes, int length, QTextCodec *codec)
 
 std::optional<double> dbfParseUserNumber(const QString &text)
 {
-    const QByteArray t = text.trimmed().toLatin1().replace(',', '.');
+    const QByteArray t = text.trimmed().toLatin1();
     return parseNumberText(t.constData(), int(t.size()));
 }
 

@@ -228,11 +228,12 @@ void appendSharedStrings(Bytes &out, const SharedStrings &sst)
 // is one: a 30-bit whole number, or one in hundredths, or a double whose lower 34 bits are 0.
 std::optional<quint32> rkOf(double v)
 {
+    // Whole-number tests by conversion, not floor(): this runs twice for every number cell.
     constexpr double kLimit = 1 << 29;
-    if (v == std::floor(v) && std::fabs(v) < kLimit && !(v == 0 && std::signbit(v)))
+    if (std::fabs(v) < kLimit && double(qint32(v)) == v && !(v == 0 && std::signbit(v)))
         return (quint32(qint32(v)) << 2) | 2;
     const double hundredths = v * 100;
-    if (hundredths == std::floor(hundredths) && std::fabs(hundredths) < kLimit &&
+    if (std::fabs(hundredths) < kLimit && double(qint32(hundredths)) == hundredths &&
         double(qint32(hundredths)) / 100 == v)
         return (quint32(qint32(hundredths)) << 2) | 3;
     quint64 bits;
