@@ -182,8 +182,8 @@ int main(int argc, char **argv)
     std::printf("  whole PDF (ReportLab) %8.3f s  %6.1f MB peak resident (rows in memory)\n",
                 (*peer)[0], (*peer)[1]);
     std::printf("  peer / ours           %8.1f x\n", ratio);
-    const bool met = ratio >= 3 && (*ours)[1] <= 0.5 && (*ours)[3] <= 150;
-    std::printf("targets (PDF >= 3x the peer, first page <= 0.5 s, <= 150 MB): %s\n",
+    const bool met = ratio >= 5 && (*ours)[1] <= 0.5 && (*ours)[3] <= 150;
+    std::printf("targets (PDF >= 5x the peer, first page <= 0.5 s, <= 150 MB): %s\n",
                 met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

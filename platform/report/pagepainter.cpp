@@ -27,6 +27,7 @@ void PagePainter::draw(int page)
 {
     const Template &tmpl = m_report.tmpl;
     m_page = page;
+    m_font = nullptr; // the painter's font is restored at the end of every page
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::TextAntialiasing);
@@ -138,20 +139,40 @@ void PagePainter::drawCell(const Cell &cell, double y, int row)
 
 void PagePainter::useFont(const CellFont &cellFont)
 {
+    if (m_font && cellFont.pointSize == m_cellFont.pointSize && cellFont.bold == m_cellFont.bold &&
+        cellFont.family == m_cellFont.family)
+        return;
     const ScaledFont &font = scaledFont(cellFont);
     if (m_font != &font) {
         m_painter.setFont(font.font);
         m_font = &font;
     }
+    m_cellFont = cellFont;
 }
 
 bool PagePainter::drawWrapped(const QRectF &rect, int flags, const QString &text)
 {
-    const QRectF needed = m_font->metrics.boundingRect(rect, flags, text);
-    if (needed.width() > rect.width() + 0.01 || needed.height() > rect.height() + 0.01)
+    if (!fitsWrapped(rect, flags, text))
         return false;
     m_painter.drawText(rect, flags, text);
     return true;
+}
+
+bool PagePainter::fitsWrapped(const QRectF &rect, int flags, const QString &text)
+{
+    constexpr size_t KeptAnswers = 10000; // captions repeat; a long run of wrapped values may not
+    // A layout's extent does not depend on where its rectangle lies.
+    const WrapKey key{m_font, flags, rect.width(), rect.height(), text};
+    const auto kept = m_wrapFits.find(key);
+    if (kept != m_wrapFits.end())
+        return kept->second;
+    const QRectF needed = m_font->metrics.boundingRect(rect, flags, text);
+    const bool fits =
+        needed.width() <= rect.width() + 0.01 && needed.height() <= rect.height() + 0.01;
+    if (m_wrapFits.size() >= KeptAnswers)
+        m_wrapFits.clear();
+    m_wrapFits.emplace(key, fits);
+    return fits;
 }
 
 const PagePainter::ScaledFont &PagePainter::scaledFont(const CellFont &font)
@@ -162,9 +183,10 @@ const PagePainter::ScaledFont &PagePainter::scaledFont(const CellFont &font)
         const double dpi = m_painter.device() ? m_painter.device()->logicalDpiY() : 72.0;
         const QFont scaled = reportFont(font, m_scale * 25.4 / dpi);
         const QFont onDevice = m_painter.device() ? QFont(scaled, m_painter.device()) : scaled;
+        const QFontMetricsF metrics(scaled, m_painter.device());
         found = m_fonts
-                    .emplace(key, ScaledFont{scaled, QFontMetricsF(scaled, m_painter.device()),
-                                             QRawFont::fromFont(onDevice)})
+                    .emplace(key, ScaledFont{scaled, metrics, QRawFont::fromFont(onDevice),
+                                             metrics.ascent(), metrics.descent(), metrics.height()})
                     .first;
     }
     return found->second;
@@ -174,7 +196,7 @@ bool PagePainter::drawOneLine(const QRectF &rect, Qt::Alignment alignment, const
 {
     const QFontMetricsF &metrics = m_font->metrics;
     const QRawFont &raw = m_font->raw;
-    if (text.contains(QLatin1Char('\n')) || metrics.height() > rect.height())
+    if (text.contains(QLatin1Char('\n')) || m_font->height > rect.height())
         return false;
     const QList<quint32> glyphs =
         raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>{0u};
@@ -196,11 +218,11 @@ bool PagePainter::drawOneLine(const QRectF &rect, Qt::Alignment alignment, const
         x += (rect.width() - width) / 2;
     else if (alignment & Qt::AlignRight)
         x = rect.right() - width;
-    double baseline = rect.top() + metrics.ascent();
+    double baseline = rect.top() + m_font->ascent;
     if (alignment & Qt::AlignVCenter)
-        baseline += (rect.height() - metrics.height()) / 2;
+        baseline += (rect.height() - m_font->height) / 2;
     else if (alignment & Qt::AlignBottom)
-        baseline = rect.bottom() - metrics.descent();
+        baseline = rect.bottom() - m_font->descent;
     PendingGlyphs &pending = m_pending[m_font];
     pending.glyphs += glyphs;
     for (const QPointF &advance : advances) {

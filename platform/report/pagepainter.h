@@ -16,6 +16,8 @@ namespace report {
 
 struct PreparedReport;
 
+// One painter serves any number of pages drawn in turn on the same device and target, so that
+// the fonts and text measures it found for one page serve the next.
 class PagePainter
 {
 public:
@@ -35,6 +37,9 @@ private:
     bool drawOneLine(const QRectF &rect, Qt::Alignment alignment, const QString &text);
     // Draws a text laid out with the flags when it fits its rectangle; false otherwise.
     bool drawWrapped(const QRectF &rect, int flags, const QString &text);
+    // Whether the text laid out with the flags fits the rectangle in the painter's font; the
+    // answers are kept, as the same captions and dates come back in cells of the same size.
+    bool fitsWrapped(const QRectF &rect, int flags, const QString &text);
     void useFont(const CellFont &font);
 
     struct ScaledFont
@@ -42,6 +47,7 @@ private:
         QFont font;
         QFontMetricsF metrics;
         QRawFont raw; // glyphs straight from the font: short texts need no shaping
+        double ascent, descent, height;
     };
     const ScaledFont &scaledFont(const CellFont &font);
     // The one-line texts of a band go out together, one glyph run per font: a PDF gets one text
@@ -62,6 +68,9 @@ private:
     std::map<std::tuple<QString, double, bool>, ScaledFont> m_fonts;
     std::map<const ScaledFont *, PendingGlyphs> m_pending;
     const ScaledFont *m_font = nullptr; // the painter's font
+    CellFont m_cellFont;                // what m_font was made from
+    using WrapKey = std::tuple<const ScaledFont *, int, double, double, QString>;
+    std::map<WrapKey, bool> m_wrapFits;
 };
 
 } // namespace report

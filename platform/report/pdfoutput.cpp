@@ -1,5 +1,7 @@
 #include "platform/report/pdfoutput.h"
 
+#include "platform/report/pagepainter.h"
+
 #include <QDateTime>
 #include <QIODevice>
 #include <QPainter>
@@ -107,11 +109,11 @@ bool renderPdf(const PreparedReport &report, QIODevice &device, const StepFuncti
         writer.setCreator(QStringLiteral("Ortan - LK7"));
         writer.setTitle(report.title);
         QPainter painter(&writer);
-        const QRectF paper(0, 0, writer.width(), writer.height());
+        PagePainter pages(painter, QRectF(0, 0, writer.width(), writer.height()), report);
         for (int page = 0; page < report.pageCount(); ++page) {
             if (page > 0)
                 writer.newPage();
-            report.drawPage(painter, paper, page);
+            pages.draw(page);
             if (step && !step(page + 1))
                 return false;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/dialogservice.h"
 #include "platform/files/atomicfile.h"
+#include "platform/report/pagepainter.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -39,11 +40,12 @@ bool printPages(QPrinter &printer, const report::PreparedReport &report, const Q
                 const report::StepFunction &step)
 {
     QPainter painter(&printer);
-    const QRectF paper = paperOnSheet(printer, report.tmpl.paperSize());
+    report::PagePainter pagePainter(painter, paperOnSheet(printer, report.tmpl.paperSize()),
+                                    report);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0)
             printer.newPage();
-        report.drawPage(painter, paper, pages[i]);
+        pagePainter.draw(pages[i]);
         if (step && !step(int(i + 1))) {
             printer.abort();
             return false;

@@ -1,5 +1,6 @@
 #include "platform/report/pageimage.h"
 #include "platform/report/pageoutput.h"
+#include "platform/report/pagepainter.h"
 #include "platform/report/reportfonts.h"
 #include "platform/report/valueformat.h"
 #include "platform/shared/apperror.h"
@@ -29,6 +30,7 @@ private slots:
     void cancelledPreparation();
     void textStaysInsideItsCell();
     void drawingKeepsItsAspect();
+    void pagesInTurnMatchPagesAlone();
     void pdfHasPaperTextAndPages();
     void cancelledOutputsLeaveNoFile_data();
     void cancelledOutputsLeaveNoFile();
@@ -271,6 +273,37 @@ void TestReportEngine::drawingKeepsItsAspect()
     QCOMPARE(target.center(), (QRectF(QPointF(10, 10), printable).center()) * dotsPerMm);
     QCOMPARE(second.pixel(target.center().toPoint()), qRgb(255, 0, 0));
     QCOMPARE(second.pixel(int(target.center().x()), int(target.top()) - 3), qRgb(255, 255, 255));
+}
+
+// Files and printers get their pages from one painter in turn: each page must come out as it
+// does drawn alone, whatever fonts, wrapped captions and shrunk texts the page before used.
+void TestReportEngine::pagesInTurnMatchPagesAlone()
+{
+    Template tmpl = listTemplate();
+    Cell wrapped;
+    wrapped.rect = QRectF(80, 0, 30, 10);
+    wrapped.text = QStringLiteral("Подпись в две строки");
+    wrapped.font = CellFont{QStringLiteral("Times New Roman"), 9, true};
+    wrapped.wrap = true;
+    tmpl.pageHeader->cells.prepend(wrapped);
+    tmpl.pageFooter->cells[0].font = wrapped.font; // the last font of a page is the next's first
+    Cell shrunk;
+    shrunk.rect = QRectF(80, 0, 14, 6);
+    shrunk.field = QStringLiteral("V");
+    shrunk.font.pointSize = 14;
+    tmpl.data.cells.append(shrunk);
+    const PreparedReport report = prepared(tmpl, 25);
+    QCOMPARE(report.pageCount(), 3);
+
+    const int dpi = 60;
+    QImage image = pageImage(report, 0, dpi);
+    QPainter painter(&image);
+    PagePainter pages(painter, QRectF(image.rect()), report);
+    for (int page = 0; page < report.pageCount(); ++page) {
+        painter.fillRect(image.rect(), Qt::white);
+        pages.draw(page);
+        QVERIFY2(image == pageImage(report, page, dpi), qPrintable(QString::number(page + 1)));
+    }
 }
 
 void TestReportEngine::pdfHasPaperTextAndPages()
