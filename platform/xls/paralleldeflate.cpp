@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -72,11 +73,21 @@ private:
 
 ParallelDeflate::ParallelDeflate(int level, int workers) : m_level(level)
 {
-    for (int i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { work(); });
+    try {
+        for (int i = 0; i < workers; ++i)
+            m_workers.emplace_back([this] { work(); });
+    } catch (...) {
+        stop(); // the workers that did start
+        throw;
+    }
 }
 
 ParallelDeflate::~ParallelDeflate()
+{
+    stop();
+}
+
+void ParallelDeflate::stop()
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -127,7 +138,11 @@ void ParallelDeflate::work()
         // The piece stays alive while it is deflated even if the queue is dropped meanwhile.
         const std::shared_ptr<Piece> piece = m_pieces[m_next++];
         lock.unlock();
-        deflater.deflate(*piece);
+        try {
+            deflater.deflate(*piece);
+        } catch (const std::bad_alloc &) {
+            piece->error = ENOMEM;
+        }
         lock.lock();
         piece->done = true;
         m_finished.notify_all();

@@ -28,6 +28,7 @@ public:
         bool done = false;
     };
 
+    // Throws std::system_error when no thread can be started.
     ParallelDeflate(int level, int workers);
     // Stops the workers; pieces not yet deflated are dropped.
     ~ParallelDeflate();
@@ -43,6 +44,7 @@ public:
 
 private:
     void work();
+    void stop();
 
     const int m_level;
     mutable std::mutex m_mutex;

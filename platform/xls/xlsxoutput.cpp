@@ -1,24 +1,26 @@
 #include "platform/xls/xlsxoutput.h"
 
+#include "platform/files/filewriteerror.h"
 #include "platform/xls/tvtexlsworkbook.h"
 #include "platform/xls/xlsxparts.h"
 #include "platform/xls/xlsxsheetxml.h"
 #include "platform/xls/xlsxtheme.h"
 #include "platform/xls/zipwriter.h"
 
+#include <cerrno>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace {
 
-// Level 3 deflates a sheet several times faster than zlib's default level 6, and into fewer
-// bytes: sheets are long runs of near-alike rows, which the lazier matching of the higher
-// levels does not shorten further.
+// Level 3 deflates a sheet of measurements several times faster than zlib's default level 6
+// and into fewer bytes (13.1 against 14.4 MB for 50,000 rows of 67 columns); levels 1 and 2 are
+// faster still but a third larger.
 constexpr int kDeflateLevel = 3;
 constexpr uint64_t k4GiB = uint64_t(1) << 32;
 
-} // namespace
-
-void writeXlsxWorkbook(const TvteXLSWorkbook &book, std::FILE *file, const QString &shownPath)
+void writeXlsxPackage(const TvteXLSWorkbook &book, std::FILE *file, const QString &shownPath)
 {
     const QDateTime created = QDateTime::currentDateTimeUtc();
     // A workbook has at least one sheet: one without any is saved with an empty "Sheet1".
@@ -52,4 +54,18 @@ void writeXlsxWorkbook(const TvteXLSWorkbook &book, std::FILE *file, const QStri
     zip.addEntry("docProps/core.xml", xlsxCoreProperties(created));
     zip.addEntry("docProps/app.xml", xlsxAppProperties(names));
     zip.finish();
+}
+
+} // namespace
+
+void writeXlsxWorkbook(const TvteXLSWorkbook &book, std::FILE *file, const QString &shownPath)
+{
+    // Memory or threads running out is a failed write like any other.
+    try {
+        writeXlsxPackage(book, file, shownPath);
+    } catch (const std::bad_alloc &) {
+        throwFileWriteError(FileWriteError::Code::Write, shownPath, ENOMEM);
+    } catch (const std::system_error &error) {
+        throwFileWriteError(FileWriteError::Code::Write, shownPath, error.code().value());
+    }
 }

@@ -33,22 +33,44 @@ constexpr std::string_view kTail =
     "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
     "footer=\"0.3\"/></worksheet>"sv;
 
-// Characters XML 1.0 cannot hold (controls other than tab and line feed) are written as the
-// _xHHHH_ escapes spreadsheet readers decode; a carriage return too, as it would be read back as
-// a line feed otherwise.
+// The controls XML 1.0 cannot hold (all but tab and line feed; a carriage return it holds but
+// would read back as a line feed).
 bool escapedAsCode(unsigned char c)
 {
     return c < 0x20 && c != '\t' && c != '\n';
 }
 
+// U+FFFE or U+FFFF at utf8[i]: EF BF BE or EF BF BF.
+bool isNoncharacter(const QByteArray &utf8, qsizetype i)
+{
+    return utf8.size() - i >= 3 && utf8[i] == '\xef' && utf8[i + 1] == '\xbf' &&
+           (utf8[i + 2] == '\xbe' || utf8[i + 2] == '\xbf');
+}
+
+void appendCode(QByteArray &out, unsigned code)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const char escape[] = {'_',
+                           'x',
+                           digits[(code >> 12) & 15],
+                           digits[(code >> 8) & 15],
+                           digits[(code >> 4) & 15],
+                           digits[code & 15],
+                           '_'};
+    out.append(escape, sizeof escape);
+}
+
+// The text as XML character data: & < > as entities, and what XML cannot hold (the controls
+// above, the noncharacters U+FFFE and U+FFFF) as the _xHHHH_ escapes spreadsheet readers decode.
 void appendEscaped(QByteArray &out, const QByteArray &utf8)
 {
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (escapedAsCode(u)) {
-            static const char digits[] = "0123456789ABCDEF";
-            const char code[] = {'_', 'x', '0', '0', digits[u >> 4], digits[u & 15], '_'};
-            out.append(code, sizeof code);
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (escapedAsCode(static_cast<unsigned char>(c))) {
+            appendCode(out, static_cast<unsigned char>(c));
+        } else if (isNoncharacter(utf8, i)) {
+            appendCode(out, utf8[i + 2] == '\xbe' ? 0xfffe : 0xffff);
+            i += 2;
         } else if (c == '&') {
             out.append("&amp;");
         } else if (c == '<') {

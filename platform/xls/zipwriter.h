@@ -3,8 +3,8 @@
 // A zip archive written entry by entry into an open, seekable file: each entry's contents are
 // deflated as they come, a megabyte at a time on worker threads, and its local header is completed
 // (CRC-32, sizes) when it ends. An entry that may hold 4 GiB or more carries 64-bit sizes (ZIP64),
-// and so does an archive whose central directory starts past 4 GiB. Entries are dated 1980-01-01
-// 00:00, as .xlsx writers date theirs.
+// and the central directory gives 64-bit offsets where they pass 4 GiB. Entries are dated
+// 1980-01-01 00:00, as .xlsx writers date theirs.
 
 #include <QByteArray>
 #include <QString>

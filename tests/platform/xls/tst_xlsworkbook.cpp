@@ -245,6 +245,8 @@ void TestXlsWorkbook::xlsxCellValues_data()
     QTest::newRow("carriage return") << QVariant(QStringLiteral("a\rb")) << QJsonValue("a_x000D_b");
     QTest::newRow("NUL") << QVariant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))
                          << QJsonValue("ab_x0000_cd");
+    QTest::newRow("noncharacters")
+        << QVariant(QStringLiteral("a\uFFFFb\uFFFEc")) << QJsonValue("a_xFFFF_b_xFFFE_c");
     // Numbers keep 16 significant digits.
     const auto number = [](const char *name, double given, double read) {
         QTest::newRow(name) << QVariant(given) << QJsonValue(read);
