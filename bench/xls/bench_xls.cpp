@@ -146,9 +146,9 @@ int main(int argc, char **argv)
     std::printf("  peer / ours (.xls) %7.1f x   peer .xls / ours .xlsx %5.1f x\n", ratio,
                 peer->seconds / xlsx->seconds);
     const bool met = ratio >= 10 && xls->seconds <= 1 && xls->megabytes <= 200 &&
-                     xlsx->megabytes <= 200 && xlsx->seconds <= peer->seconds;
-    std::printf("targets (.xls >= 10x the peer and <= 1 s; <= 200 MB each; .xlsx no slower than "
-                "the peer's .xls): %s\n",
+                     xlsx->megabytes <= 200 && xlsx->seconds <= 2 && xlsx->seconds <= peer->seconds;
+    std::printf("targets (.xls >= 10x the peer and <= 1 s; .xlsx <= 2 s and no slower than the "
+                "peer's .xls; <= 200 MB each): %s\n",
                 met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

@@ -2,106 +2,70 @@
 
 #include "platform/files/filewriteerror.h"
 #include "platform/xls/tvtexlsworkbook.h"
-
-#include <QFile>
-#include <xlsxwriter.h>
+#include "platform/xls/xlsxparts.h"
+#include "platform/xls/xlsxsheetxml.h"
+#include "platform/xls/xlsxtheme.h"
+#include "platform/xls/zipwriter.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <unistd.h>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace {
 
-// libxlsxwriter reports in English on stderr as well as by its result; the operator is told once,
-// in Russian, by the error this writer throws, so its own lines are kept off stderr meanwhile.
-class QuietStderr
+// Level 3 deflates a sheet of measurements several times faster than zlib's default level 6
+// and into fewer bytes (13.1 against 14.4 MB for 50,000 rows of 67 columns); levels 1 and 2 are
+// faster still but a third larger.
+constexpr int kDeflateLevel = 3;
+constexpr uint64_t k4GiB = uint64_t(1) << 32;
+
+void writeXlsxPackage(const TvteXLSWorkbook &book, std::FILE *file, const QString &shownPath)
 {
-public:
-    QuietStderr()
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        if (std::FILE *null = std::fopen("/dev/null", "w")) {
-            ::dup2(fileno(null), STDERR_FILENO);
-            std::fclose(null);
-        }
+    const QDateTime created = QDateTime::currentDateTimeUtc();
+    // A workbook has at least one sheet: one without any is saved with an empty "Sheet1".
+    TvteXLSWorkbook placeholder;
+    std::vector<const TvteXLSWorksheet *> sheets;
+    for (int i = 0; i < book.SheetCount(); ++i)
+        sheets.push_back(book.Sheets(i));
+    if (sheets.empty())
+        sheets.push_back(placeholder.AddSheet());
+    QStringList names;
+    for (const TvteXLSWorksheet *sheet : sheets)
+        names << sheet->Name();
+    const int count = int(sheets.size());
+
+    ZipWriter zip(file, shownPath, kDeflateLevel);
+    zip.addEntry("[Content_Types].xml", xlsxContentTypes(count));
+    zip.addEntry("_rels/.rels", xlsxPackageRelationships());
+    zip.addEntry("xl/_rels/workbook.xml.rels", xlsxWorkbookRelationships(count));
+    const std::vector<QByteArray> textCells = xlsxTextCells(book.Strings());
+    const auto toZip = [&](const char *data, size_t size) { zip.write(data, size); };
+    for (int i = 0; i < count; ++i) {
+        const XlsxSheetXml sheet(*sheets[size_t(i)], textCells);
+        zip.beginEntry("xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml",
+                       sheet.sizeBound() >= k4GiB);
+        sheet.write(i == 0, toZip);
+        zip.endEntry();
     }
-    ~QuietStderr()
-    {
-        std::fflush(stderr);
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-    }
-    QuietStderr(const QuietStderr &) = delete;
-    QuietStderr &operator=(const QuietStderr &) = delete;
-
-private:
-    int m_saved = -1;
-};
-
-// The system's reason of a failed call when it left one, else the closest the library's code
-// tells.
-[[noreturn]] void fail(const QString &path, lxw_error error)
-{
-    const int reason = error == LXW_ERROR_MEMORY_MALLOC_FAILED ? ENOMEM : errno;
-    throwFileWriteError(FileWriteError::Code::Write, path, reason ? reason : EIO);
-}
-
-void check(const QString &path, lxw_error error)
-{
-    if (error != LXW_NO_ERROR)
-        fail(path, error);
-}
-
-void writeSheet(lxw_worksheet *target, const TvteXLSWorksheet &sheet,
-                const std::vector<QByteArray> &texts, const QString &path)
-{
-    for (int r = 0; r < sheet.RowCount(); ++r) {
-        const std::vector<TvteXLSCell> &cells = sheet.Row(r);
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const TvteXLSCell &cell = cells[c];
-            if (cell.kind == TvteXLSCell::Kind::Number)
-                check(path, worksheet_write_number(target, lxw_row_t(r), lxw_col_t(c), cell.number,
-                                                   nullptr));
-            else if (cell.kind == TvteXLSCell::Kind::Text)
-                check(path, worksheet_write_string(target, lxw_row_t(r), lxw_col_t(c),
-                                                   texts[cell.text].constData(), nullptr));
-        }
-    }
+    zip.addEntry("xl/workbook.xml", xlsxWorkbook(names));
+    zip.addEntry("xl/theme/theme1.xml", QByteArray(kXlsxTheme));
+    zip.addEntry("xl/styles.xml", xlsxStyles());
+    zip.addEntry("docProps/core.xml", xlsxCoreProperties(created));
+    zip.addEntry("docProps/app.xml", xlsxAppProperties(names));
+    zip.finish();
 }
 
 } // namespace
 
-void writeXlsxWorkbook(const TvteXLSWorkbook &book, const QString &path, const QString &shownPath)
+void writeXlsxWorkbook(const TvteXLSWorkbook &book, std::FILE *file, const QString &shownPath)
 {
-    std::vector<QByteArray> texts;
-    texts.reserve(size_t(book.Strings().size()));
-    for (const QString &text : book.Strings())
-        texts.push_back(text.toUtf8());
-
-    const QuietStderr quiet;
-    errno = 0;
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (!workbook)
-        fail(shownPath, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    // Memory or threads running out is a failed write like any other.
     try {
-        for (int i = 0; i < book.SheetCount(); ++i) {
-            const TvteXLSWorksheet &sheet = *book.Sheets(i);
-            lxw_worksheet *target =
-                workbook_add_worksheet(workbook, sheet.Name().toUtf8().constData());
-            if (!target)
-                fail(shownPath, LXW_ERROR_PARAMETER_VALIDATION);
-            writeSheet(target, sheet, texts, shownPath);
-        }
-    } catch (...) {
-        // Closing is the only way to free the workbook; it writes a file that is then discarded.
-        workbook_close(workbook);
-        throw;
+        writeXlsxPackage(book, file, shownPath);
+    } catch (const std::bad_alloc &) {
+        throwFileWriteError(FileWriteError::Code::Write, shownPath, ENOMEM);
+    } catch (const std::system_error &error) {
+        throwFileWriteError(FileWriteError::Code::Write, shownPath, error.code().value());
     }
-    check(shownPath, workbook_close(workbook));
 }

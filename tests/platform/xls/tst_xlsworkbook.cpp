@@ -28,6 +28,9 @@ private slots:
     void cellsReadBack_data();
     void cellsReadBack();
     void sharedStringsAcrossRecords();
+    void xlsxCellValues_data();
+    void xlsxCellValues();
+    void xlsxLargeSheetsReadBack();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void sheetTooLargeForXls();
@@ -53,6 +56,19 @@ QString dump(const QJsonArray &rows)
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Whether every member of the zip archive at path has the CRC-32 and sizes its headers give.
+bool zipIntact(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {"-c",
+                  "import sys, zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is "
+                  "not None)",
+                  path});
+    return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
 }
 
 } // namespace
@@ -204,6 +220,98 @@ void TestXlsWorkbook::sharedStringsAcrossRecords()
             back << r.toArray()[c].toString();
     QCOMPARE(back, texts);
     QCOMPARE(rows[0].toArray()[2].toString(), texts[0]);
+}
+
+void TestXlsWorkbook::xlsxCellValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QJsonValue>("read"); // as the reader gives it back
+
+    const auto same = [](const char *name, const QString &text) {
+        QTest::newRow(name) << QVariant(text) << QJsonValue(text);
+    };
+    same("XML specials", QStringLiteral("a & b < c > d \"e\" 'f' ]]>"));
+    same("blanks around", QStringLiteral("  blanks around  "));
+    same("one blank", QStringLiteral(" "));
+    same("tab and line feeds", QStringLiteral("\tтаб и\nстрока\n"));
+    same("four-byte UTF-8", QStringLiteral("😀 четыре байта"));
+    same("escape-like text", QStringLiteral("_x0041_ as it is"));
+    same("longest text", QString(kMaxCellText, QChar(u'Ж')));
+    // Characters XML cannot hold are kept as the escapes spreadsheet programs decode; this
+    // reader shows the escapes themselves.
+    QTest::newRow("control") << QVariant(QStringLiteral("a\x01"
+                                                        "b\x1f"))
+                             << QJsonValue("a_x0001_b_x001F_");
+    QTest::newRow("carriage return") << QVariant(QStringLiteral("a\rb")) << QJsonValue("a_x000D_b");
+    QTest::newRow("NUL") << QVariant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))
+                         << QJsonValue("ab_x0000_cd");
+    QTest::newRow("noncharacters")
+        << QVariant(QStringLiteral("a\uFFFFb\uFFFEc")) << QJsonValue("a_xFFFF_b_xFFFE_c");
+    // Numbers keep 16 significant digits.
+    const auto number = [](const char *name, double given, double read) {
+        QTest::newRow(name) << QVariant(given) << QJsonValue(read);
+    };
+    number("zero", 0, 0);
+    number("minus zero", -0.0, 0);
+    number("tiny", 1e-300, 1e-300);
+    number("denormal", 5e-324, 5e-324);
+    number("large", 1e20, 1e20);
+    number("18 digits", 123456789012345678.0, 1.234567890123457e17);
+    number("tenth", 0.1, 0.1);
+    number("sum of tenths", 0.1 + 0.2, 0.3);
+    number("negative fraction", -123456789.125, -123456789.125);
+}
+
+// One value in a cell of a sheet named with characters XML escapes, read back from the .xlsx.
+void TestXlsWorkbook::xlsxCellValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QJsonValue, read);
+    TvteXLSWorkbook book;
+    TvteXLSWorksheet &sheet = *book.AddSheet();
+    const QString name = QStringLiteral("Итоги & <\"Ё\"> 'x' 1");
+    sheet.SetName(name);
+    sheet.Cells(2, 1).SetValue(value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("values.xlsx");
+    TvteExcelWriter().Save(book, path, WorkbookFormat::Xlsx);
+    QString error;
+    const QJsonObject back = readWorkbook(path, &error);
+    QVERIFY2(!back.isEmpty(), qPrintable(error));
+    QCOMPARE(back["sheets"].toArray()[0].toObject()["name"].toString(), name);
+    const QJsonArray expected = {row({}), row({QJsonValue(), QJsonValue(), read})};
+    const QJsonArray actual = firstSheetRows(back);
+    QVERIFY2(sameRows(actual, expected), qPrintable(dump(actual)));
+}
+
+// Sheets of several megabytes of XML, which are deflated in many pieces on several threads:
+// every cell reads back in its place and every member of the archive has its CRC-32.
+void TestXlsWorkbook::xlsxLargeSheetsReadBack()
+{
+    TvteXLSWorkbook book;
+    QJsonArray expected[2];
+    for (int s = 0; s < 2; ++s) {
+        TvteXLSWorksheet &sheet = *book.AddSheet();
+        for (int r = 0; r < 30000; ++r) {
+            const double number = r * 0.125 + s * 1e6;
+            const QString text = QStringLiteral("строка %1 листа %2").arg(r).arg(s);
+            sheet.Cells(0, r).SetValue(number);
+            sheet.Cells(1, r).SetValue(text);
+            sheet.Cells(3, r).SetValue(-r);
+            expected[s].append(row({number, text, QJsonValue(), -r}));
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.xlsx");
+    TvteExcelWriter().Save(book, path, WorkbookFormat::Xlsx);
+    QVERIFY(zipIntact(path));
+    QString error;
+    const QJsonObject back = readWorkbook(path, &error);
+    QVERIFY2(!back.isEmpty(), qPrintable(error));
+    const QJsonArray sheets = back["sheets"].toArray();
+    QCOMPARE(sheets.size(), 2);
+    for (int s = 0; s < 2; ++s)
+        QVERIFY(sameRows(sheets[s].toObject()["rows"].toArray(), expected[s]));
 }
 
 void TestXlsWorkbook::failedSaveLeavesNothing_data()
