@@ -1,7 +1,10 @@
 #include "tests/support/workbookread.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -56,6 +59,38 @@ QJsonObject readWorkbook(const QString &path, QString *error)
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QStringList calcFirstSheetCsv(const QStringList &paths, const QString &workDir, QString *error)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("soffice is not installed");
+        return {};
+    }
+    const QString out = workDir + QStringLiteral("/csv");
+    QProcess calc;
+    calc.start(office, QStringList{"-env:UserInstallation=file://" + workDir + "/profile",
+                                   "--headless", "--convert-to",
+                                   "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out} +
+                           paths);
+    if (!calc.waitForFinished(120000) || calc.exitCode() != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(calc.readAllStandardError());
+        return {};
+    }
+    QStringList sheets;
+    for (const QString &path : paths) {
+        QFile csv(out + QLatin1Char('/') + QFileInfo(path).completeBaseName() + ".csv");
+        if (!csv.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("Calc wrote no CSV for ") + path;
+            return {};
+        }
+        sheets << QString::fromUtf8(csv.readAll());
+    }
+    return sheets;
 }
 
 QJsonArray firstSheetRows(const QJsonObject &workbook)

@@ -11,6 +11,13 @@
 // reader fails.
 QJsonObject readWorkbook(const QString &path, QString *error = nullptr);
 
+// The first sheet of each workbook as LibreOffice Calc, the operators' spreadsheet, saves it as
+// CSV (UTF-8, commas, double quotes), in the order of paths, whose file names must differ in
+// more than their extension. workDir holds Calc's profile and its output. Empty, with the reason
+// in error, when Calc is missing or fails.
+QStringList calcFirstSheetCsv(const QStringList &paths, const QString &workDir,
+                              QString *error = nullptr);
+
 // The rows of the workbook's first sheet.
 QJsonArray firstSheetRows(const QJsonObject &workbook);
 

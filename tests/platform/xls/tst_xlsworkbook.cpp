@@ -27,6 +27,7 @@ private slots:
     void defaultAndDuplicateNames();
     void cellsReadBack_data();
     void cellsReadBack();
+    void calcReadsXlsAndXlsxAlike();
     void sharedStringsAcrossRecords();
     void xlsxCellValues_data();
     void xlsxCellValues();
@@ -69,6 +70,34 @@ bool zipIntact(const QString &path)
                   path});
     return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
+}
+
+// Every short form of a number (whole, hundredths, a double with few bits) and the full one,
+// texts of one and two bytes a character, line breaks, empty cells and an empty row; a second
+// sheet.
+void fillAwkwardCells(TvteXLSWorkbook &book)
+{
+    TvteXLSWorksheet &sheet = *book.AddSheet();
+    sheet.SetName("Данные");
+    sheet.Cells(0, 0).SetValue(QStringLiteral("N"));
+    sheet.Cells(1, 0).SetValue(QStringLiteral("Текст"));
+    sheet.Cells(0, 1).SetValue(1);
+    sheet.Cells(1, 1).SetValue(QStringLiteral("Привет\r\nмир"));
+    sheet.Cells(2, 1).SetValue(12.34);
+    sheet.Cells(3, 1).SetValue(0.5);
+    sheet.Cells(4, 1).SetValue(123456789.0);
+    sheet.Cells(5, 1).SetValue(1e300);
+    sheet.Cells(6, 1).SetValue(2.718281828459045);
+    sheet.Cells(7, 1).SetValue(-5);
+    sheet.Cells(0, 2).SetValue(-7.25);
+    sheet.Cells(1, 2).SetValue(QString());
+    sheet.Cells(2, 2).SetValue(QStringLiteral("café"));
+    sheet.Cells(3, 2).SetValue(QVariant());
+    sheet.Cells(4, 2).SetValue(QVariant(QStringLiteral("Привет\r\nмир")));
+    sheet.Cells(5, 4).SetValue(QStringLiteral("later"));
+    sheet.Cells(5, 4).Clear();
+    sheet.Cells(0, 4).SetValue(QStringLiteral("после пустой строки"));
+    book.AddSheet()->Cells(0, 0).SetValue(QStringLiteral("x"));
 }
 
 } // namespace
@@ -138,33 +167,11 @@ void TestXlsWorkbook::cellsReadBack_data()
     QTest::newRow("xlsx") << WorkbookFormat::Xlsx;
 }
 
-// Every short form of a number (whole, hundredths, a double with few bits) and the full one,
-// texts of one and two bytes a character, line breaks, empty cells and an empty row.
 void TestXlsWorkbook::cellsReadBack()
 {
     QFETCH(WorkbookFormat, format);
     TvteXLSWorkbook book;
-    TvteXLSWorksheet &sheet = *book.AddSheet();
-    sheet.SetName("Данные");
-    sheet.Cells(0, 0).SetValue(QStringLiteral("N"));
-    sheet.Cells(1, 0).SetValue(QStringLiteral("Текст"));
-    sheet.Cells(0, 1).SetValue(1);
-    sheet.Cells(1, 1).SetValue(QStringLiteral("Привет\r\nмир"));
-    sheet.Cells(2, 1).SetValue(12.34);
-    sheet.Cells(3, 1).SetValue(0.5);
-    sheet.Cells(4, 1).SetValue(123456789.0);
-    sheet.Cells(5, 1).SetValue(1e300);
-    sheet.Cells(6, 1).SetValue(2.718281828459045);
-    sheet.Cells(7, 1).SetValue(-5);
-    sheet.Cells(0, 2).SetValue(-7.25);
-    sheet.Cells(1, 2).SetValue(QString());
-    sheet.Cells(2, 2).SetValue(QStringLiteral("café"));
-    sheet.Cells(3, 2).SetValue(QVariant());
-    sheet.Cells(4, 2).SetValue(QVariant(QStringLiteral("Привет\r\nмир")));
-    sheet.Cells(5, 4).SetValue(QStringLiteral("later"));
-    sheet.Cells(5, 4).Clear();
-    sheet.Cells(0, 4).SetValue(QStringLiteral("после пустой строки"));
-    book.AddSheet()->Cells(0, 0).SetValue(QStringLiteral("x"));
+    fillAwkwardCells(book);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("cells" + suffix(format));
@@ -187,6 +194,28 @@ void TestXlsWorkbook::cellsReadBack()
     QVERIFY2(sameRows(actual, expected), qPrintable(dump(actual)));
     QCOMPARE(firstSheetRows(read).size(), 5);
     QCOMPARE(sheets[1].toObject()["rows"].toArray(), QJsonArray({row({"x"})}));
+}
+
+// The operators open exports in LibreOffice Calc: both formats of one workbook must give it the
+// same sheet, texts with their line breaks and numbers as Calc shows them.
+void TestXlsWorkbook::calcReadsXlsAndXlsxAlike()
+{
+    TvteXLSWorkbook book;
+    fillAwkwardCells(book);
+    QTemporaryDir dir;
+    const QStringList paths = {dir.filePath("book-97.xls"), dir.filePath("book-2007.xlsx")};
+    TvteExcelWriter().Save(book, paths[0], WorkbookFormat::Xls);
+    TvteExcelWriter().Save(book, paths[1], WorkbookFormat::Xlsx);
+    QString error;
+    const QStringList sheets = calcFirstSheetCsv(paths, dir.path(), &error);
+    QVERIFY2(sheets.size() == 2, qPrintable(error));
+    QCOMPARE(sheets[1], sheets[0]);
+    QCOMPARE(sheets[0], QStringLiteral("N,Текст,,,,,,\n"
+                                       "1,\"Привет\nмир\",12.34,0.5,123456789,1E+300,"
+                                       "2.71828182845905,-5\n"
+                                       "-7.25,,café,,\"Привет\nмир\",,,\n"
+                                       ",,,,,,,\n"
+                                       "после пустой строки,,,,,,,\n"));
 }
 
 // A shared string table far longer than one record: strings split inside their characters (two
