@@ -6,6 +6,7 @@
 #include "platform/xls/tvtexlsworkbook.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,6 +25,15 @@ void setCell(TvteXLSWorksheet &sheet, int column, int row, const QVariant &value
         cell.SetValue(value);
         break;
     }
+}
+
+// A column wide enough for its longest text (dates, times, captions) with a margin, so that no
+// text is cut at the next cell; numbers are shown whole at any width. Never narrower than the
+// readers' default, never wider than a screen of text.
+double columnWidth(qsizetype longestText)
+{
+    constexpr double DefaultWidth = 8.43, WidestColumn = 60;
+    return std::clamp(double(longestText) * 1.1 + 2, DefaultWidth, WidestColumn);
 }
 
 } // namespace
@@ -78,19 +88,26 @@ void buildExportWorkbook(const TDbf &table, const TabRows &rows, TvteXLSWorkbook
     if (!layout.sheetName.isEmpty())
         sheet.SetName(layout.sheetName);
     std::vector<int> fields;
+    std::vector<qsizetype> longest; // the longest text of each column, its caption included
     for (int c = 0; c < layout.columns.size(); ++c) {
         sheet.Cells(c, 0).SetValue(layout.columns[c].caption);
         fields.push_back(table.FieldByName(layout.columns[c].field)->Index());
+        longest.push_back(layout.columns[c].caption.size());
     }
     if (layout.columns.isEmpty())
         return;
     int row = 1;
     for (const int record : rows.records) {
-        for (int c = 0; c < layout.columns.size(); ++c)
-            setCell(sheet, c, row, table.ValueAt(record, fields[size_t(c)]),
-                    layout.columns[c].rule);
+        for (int c = 0; c < layout.columns.size(); ++c) {
+            const QVariant value = table.ValueAt(record, fields[size_t(c)]);
+            setCell(sheet, c, row, value, layout.columns[c].rule);
+            if (value.typeId() == QMetaType::QString)
+                longest[size_t(c)] = std::max(longest[size_t(c)], value.toString().size());
+        }
         ++row;
     }
+    for (int c = 0; c < layout.columns.size(); ++c)
+        sheet.SetColumnWidth(c, columnWidth(longest[size_t(c)]));
 }
 
 void exportWorkbook(const TDbf &table, const TabRows &rows, const QString &path,

@@ -4,6 +4,7 @@
 #include "platform/xls/tvtexlsworkbook.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -17,11 +18,11 @@ constexpr quint16 kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kWindow1 = 0
                   kFont = 0x0031, kXf = 0x00E0, kStyle = 0x0293, kBoundSheet = 0x0085,
                   kSst = 0x00FC, kContinue = 0x003C, kExtSst = 0x00FF, kDimensions = 0x0200,
                   kWindow2 = 0x023E, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD,
-                  kLabelSst = 0x00FD;
+                  kLabelSst = 0x00FD, kColInfo = 0x007D;
 // Cells use the default cell format, the sixteenth format record.
 constexpr quint16 kCellXf = 15;
 constexpr qsizetype kBofSize = 4 + 16, kEofSize = 4, kDimensionsSize = 4 + 14,
-                    kWindow2Size = 4 + 18;
+                    kWindow2Size = 4 + 18, kColInfoSize = 4 + 12;
 
 class Bytes
 {
@@ -301,12 +302,25 @@ void appendRowCells(Out &out, int row, const std::vector<TvteXLSCell> &cells)
     }
 }
 
+// The columns given a width, as (column, width in 1/256 of a character), within the format's
+// columns.
+std::vector<std::pair<quint16, quint16>> columnWidths(const TvteXLSWorksheet &sheet)
+{
+    std::vector<std::pair<quint16, quint16>> widths;
+    const std::vector<double> &set = sheet.ColumnWidths();
+    for (size_t c = 0; c < std::min(set.size(), size_t(kXlsMaxColumns)); ++c)
+        if (set[c] > 0)
+            widths.emplace_back(quint16(c), quint16(std::lround(std::min(set[c] * 256, 65535.0))));
+    return widths;
+}
+
 qsizetype sheetStreamSize(const TvteXLSWorksheet &sheet)
 {
     Counter cells;
     for (int r = 0; r < sheet.RowCount(); ++r)
         appendRowCells(cells, r, sheet.Row(r));
-    return kBofSize + kDimensionsSize + kWindow2Size + cells.size + kEofSize;
+    return kBofSize + kColInfoSize * qsizetype(columnWidths(sheet).size()) + kDimensionsSize +
+           kWindow2Size + cells.size + kEofSize;
 }
 
 // The first and last + 1 row and column that hold a cell; all 0 for an empty sheet.
@@ -342,6 +356,12 @@ void writeSheet(const TvteXLSWorksheet &sheet, bool selected, const Biff8Sink &s
     constexpr qsizetype kChunk = 1 << 16;
     Bytes out;
     out.record(kBof, bof(0x0010));
+    for (const auto &[column, width] : columnWidths(sheet)) {
+        Bytes info;
+        for (quint16 v : {column, column, width, kCellXf, quint16(0), quint16(0)})
+            info.u16(v);
+        out.record(kColInfo, info.data);
+    }
     const Extent e = extentOf(sheet);
     Bytes dimensions;
     dimensions.u32(e.firstRow);

@@ -36,6 +36,17 @@ TvteXLSWorksheet::Range TvteXLSWorksheet::Cells(int column, int row)
     return Range(this, column, row);
 }
 
+void TvteXLSWorksheet::SetColumnWidth(int column, double characters)
+{
+    if (column < 0 || column >= kXlsxMaxColumns || !(characters >= 0 && characters <= 255))
+        throw AppError(QStringLiteral("Ширина %1 столбца %2 вне пределов листа книги")
+                           .arg(characters)
+                           .arg(column));
+    if (size_t(column) >= m_widths.size())
+        m_widths.resize(size_t(column) + 1);
+    m_widths[size_t(column)] = characters;
+}
+
 TvteXLSCell &TvteXLSWorksheet::Range::cell()
 {
     auto &rows = m_sheet->m_rows;

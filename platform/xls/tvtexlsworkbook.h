@@ -77,6 +77,12 @@ public:
     const std::vector<TvteXLSCell> &Row(int row) const { return m_rows[size_t(row)]; }
     const TvteXLSWorkbook &Workbook() const { return *m_book; }
 
+    // The width of the column in characters of the default font's digits; 0 keeps the reader's
+    // default. Throws AppError for a column outside the largest sheet or a width over 255.
+    void SetColumnWidth(int column, double characters);
+    // The widths set, by column; columns past the end keep the default.
+    const std::vector<double> &ColumnWidths() const { return m_widths; }
+
 private:
     friend class TvteXLSWorkbook;
     TvteXLSWorksheet(TvteXLSWorkbook *book, QString name) : m_book(book), m_name(std::move(name)) {}
@@ -85,6 +91,7 @@ private:
     QString m_name;
     std::vector<std::vector<TvteXLSCell>> m_rows;
     int m_columns = 0;
+    std::vector<double> m_widths;
 };
 
 class TvteXLSWorkbook

@@ -15,7 +15,7 @@ using namespace std::string_view_literals;
 constexpr size_t kChunk = 1 << 20;
 // Bounds of the bytes of a number cell ("<c r=\"XFD1048576\"><v>-4.940656458412465E-324</v></c>"),
 // of a text cell besides its tail, and of a row's start and end.
-constexpr uint64_t kNumberCellBound = 64, kTextCellBound = 20, kRowBound = 32;
+constexpr uint64_t kNumberCellBound = 64, kTextCellBound = 20, kRowBound = 32, kColumnBound = 80;
 // Room for a row's start and a number cell.
 constexpr size_t kCellRoom = 128;
 
@@ -125,6 +125,20 @@ char *putNumber(char *out, double value)
     return end;
 }
 
+// The widths set, as "<cols>" with a "<col>" for each column that has one; nothing when none has.
+QByteArray columnsXml(const std::vector<double> &widths)
+{
+    QByteArray cols;
+    for (size_t c = 0; c < widths.size(); ++c) {
+        if (widths[c] <= 0)
+            continue;
+        const QByteArray column = QByteArray::number(qulonglong(c + 1));
+        cols += "<col min=\"" + column + "\" max=\"" + column + "\" width=\"" +
+                QByteArray::number(widths[c], 'g', 15) + "\" customWidth=\"1\"/>";
+    }
+    return cols.isEmpty() ? cols : "<cols>" + cols + "</cols>";
+}
+
 // Collects the part's bytes and passes them on a chunk at a time.
 class Chunks
 {
@@ -179,7 +193,8 @@ std::vector<QByteArray> xlsxTextCells(const QStringList &texts)
 XlsxSheetXml::XlsxSheetXml(const TvteXLSWorksheet &sheet, const std::vector<QByteArray> &textCells)
     : m_sheet(sheet), m_textCells(textCells)
 {
-    m_sizeBound = kHead.size() + kViewSelected.size() + kFormat.size() + kTail.size() + 64;
+    m_sizeBound = kHead.size() + kViewSelected.size() + kFormat.size() + kTail.size() + 64 +
+                  kColumnBound * sheet.ColumnWidths().size();
     m_firstColumn = kXlsxMaxColumns;
     for (int r = 0; r < sheet.RowCount(); ++r) {
         const std::vector<TvteXLSCell> &cells = sheet.Row(r);
@@ -223,6 +238,8 @@ void XlsxSheetXml::write(bool selected,
     out.append(std::string_view(range.constData(), size_t(range.size())));
     out.append(selected ? kViewSelected : kView);
     out.append(kFormat);
+    const QByteArray cols = columnsXml(m_sheet.ColumnWidths());
+    out.append(std::string_view(cols.constData(), size_t(cols.size())));
     if (m_lastRow < 0) {
         out.append("<sheetData/>"sv);
         out.append(kTail);

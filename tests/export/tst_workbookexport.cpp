@@ -173,6 +173,14 @@ void TestWorkbookExport::layouts()
     const QJsonArray actual = firstSheetRows(read);
     QVERIFY2(sameRows(actual, expected),
              QJsonDocument(actual).toJson(QJsonDocument::Compact).constData());
+    // Every column is wide enough for its caption, the dates' for a date.
+    const QList<double> widths = readColumnWidths(path, &error);
+    QCOMPARE(widths.size(), headers.size());
+    for (qsizetype c = 0; c < headers.size(); ++c)
+        QVERIFY2(
+            widths[c] >=
+                (headers[c] == QStringLiteral("Дата") && !rows.isEmpty() ? 10 : headers[c].size()),
+            qPrintable(QStringLiteral("%1: %2").arg(headers[c]).arg(widths[c])));
 }
 
 void TestWorkbookExport::modelNamesAreSheetNames()

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
+#include <optional>
 
 namespace {
 
@@ -45,20 +47,56 @@ else:
 json.dump({'sheets': sheets, 'continues': continues}, sys.stdout, ensure_ascii=True)
 )";
 
-} // namespace
+const char *const WidthsScript = R"(
+import json, sys
+path = sys.argv[1]
+widths = {}
+if path.lower().endswith('.xlsx'):
+    import openpyxl
+    from openpyxl.utils import column_index_from_string
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    for letter, d in sheet.column_dimensions.items():
+        if d.customWidth:
+            widths[column_index_from_string(letter) - 1] = d.width
+else:
+    import xlrd
+    sheet = xlrd.open_workbook(path, formatting_info=True).sheet_by_index(0)
+    for column, info in sheet.colinfo_map.items():
+        widths[column] = info.width / 256
+json.dump([widths.get(c, 0) for c in range(max(widths, default=-1) + 1)], sys.stdout)
+)";
 
-QJsonObject readWorkbook(const QString &path, QString *error)
+// Runs a reader script on path; its standard output, or nothing with the reason in error.
+std::optional<QByteArray> runReader(const char *script, const QString &path, QString *error)
 {
     QProcess python;
     // Debian's python modules belong to the system interpreter, not to one found first on PATH.
-    python.start(QStringLiteral("/usr/bin/python3"), {"-c", QString::fromLatin1(Script), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {"-c", QString::fromLatin1(script), path});
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
         if (error)
             *error = QString::fromLocal8Bit(python.readAllStandardError());
-        return {};
+        return std::nullopt;
     }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return python.readAllStandardOutput();
+}
+
+} // namespace
+
+QList<double> readColumnWidths(const QString &path, QString *error)
+{
+    const std::optional<QByteArray> out = runReader(WidthsScript, path, error);
+    QList<double> widths;
+    if (out)
+        for (const QJsonValue &width : QJsonDocument::fromJson(*out).array())
+            widths << width.toDouble();
+    return widths;
+}
+
+QJsonObject readWorkbook(const QString &path, QString *error)
+{
+    const std::optional<QByteArray> out = runReader(Script, path, error);
+    return out ? QJsonDocument::fromJson(*out).object() : QJsonObject();
 }
 
 QStringList calcFirstSheetCsv(const QStringList &paths, const QString &workDir, QString *error)

@@ -18,6 +18,11 @@ QJsonObject readWorkbook(const QString &path, QString *error = nullptr);
 QStringList calcFirstSheetCsv(const QStringList &paths, const QString &workDir,
                               QString *error = nullptr);
 
+// The column widths of the workbook's first sheet as the independent readers give them, in
+// characters, by column from 0 up to the last column given one; 0 for a column left at the
+// default. Empty, with the reason in error, when the reader fails.
+QList<double> readColumnWidths(const QString &path, QString *error = nullptr);
+
 // The rows of the workbook's first sheet.
 QJsonArray firstSheetRows(const QJsonObject &workbook);
 

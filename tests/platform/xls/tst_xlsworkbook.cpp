@@ -28,6 +28,8 @@ private slots:
     void cellsReadBack_data();
     void cellsReadBack();
     void calcReadsXlsAndXlsxAlike();
+    void columnWidthsReadBack_data() { cellsReadBack_data(); }
+    void columnWidthsReadBack();
     void sharedStringsAcrossRecords();
     void xlsxCellValues_data();
     void xlsxCellValues();
@@ -194,6 +196,27 @@ void TestXlsWorkbook::cellsReadBack()
     QVERIFY2(sameRows(actual, expected), qPrintable(dump(actual)));
     QCOMPARE(firstSheetRows(read).size(), 5);
     QCOMPARE(sheets[1].toObject()["rows"].toArray(), QJsonArray({row({"x"})}));
+}
+
+// Widths set on some columns reach the readers; the others keep the default.
+void TestXlsWorkbook::columnWidthsReadBack()
+{
+    QFETCH(WorkbookFormat, format);
+    TvteXLSWorkbook book;
+    TvteXLSWorksheet &sheet = *book.AddSheet();
+    sheet.Cells(0, 0).SetValue(QStringLiteral("13.12.2013"));
+    sheet.SetColumnWidth(0, 13);
+    sheet.SetColumnWidth(2, 24.5);
+    QVERIFY_THROWS_EXCEPTION(AppError, sheet.SetColumnWidth(1, 256));
+    QVERIFY_THROWS_EXCEPTION(AppError, sheet.SetColumnWidth(-1, 10));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("widths" + suffix(format));
+    TvteExcelWriter().Save(book, path, format);
+    QString error;
+    const QList<double> widths = readColumnWidths(path, &error);
+    QVERIFY2(!widths.isEmpty(), qPrintable(error));
+    QCOMPARE(widths, QList<double>({13, 0, 24.5}));
+    QVERIFY(!readWorkbook(path).isEmpty());
 }
 
 // The operators open exports in LibreOffice Calc: both formats of one workbook must give it the
