@@ -1,5 +1,7 @@
 #include "charts/forcecurve.h"
 
+#include "archive/schema/archivedate.h"
+
 #include "archive/schema/archivefields.h"
 #include "platform/dbf/tdbf.h"
 
@@ -23,7 +25,7 @@ QString ForceCurve::name() const
 
 std::optional<qint64> clockTime(const QString &date, const QString &time)
 {
-    const QDate day = QDate::fromString(date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const QDate day = archiveDate(date);
     const QTime clock = QTime::fromString(time.trimmed(), QStringLiteral("hh:mm:ss"));
     if (!day.isValid() || !clock.isValid())
         return std::nullopt;

@@ -43,6 +43,10 @@ std::optional<ProtocolArguments> parse(QStringList arguments, QString &problem)
     if (!files)
         return std::nullopt;
     args.files = *files;
+    if (args.options.curves && args.files.tab != ArchiveTab::PullOff) {
+        problem = QStringLiteral("--curves: графики усилия есть только у испытаний на вырыв");
+        return std::nullopt;
+    }
     args.options.object = QFileInfo(args.files.archive).completeBaseName();
     return args;
 }

@@ -35,9 +35,8 @@ WorkbookLayout pullOffLayout(quint8 deviceType)
 QString adhesionSheetName(quint8 deviceType)
 {
     // Older instruments have no model designation of their own: the sheet is named after the tab.
-    if (deviceType < FirstModelCode)
-        return QStringLiteral("Адгезия");
-    return ModelNames().at(deviceType - FirstModelCode);
+    const QString model = ModelName(deviceType);
+    return model.isEmpty() ? QStringLiteral("Адгезия") : model;
 }
 
 WorkbookLayout adhesionLayout(quint8 deviceType)

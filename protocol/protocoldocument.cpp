@@ -257,6 +257,20 @@ report::PreparedReport protocolDocument(const ProtocolBatch &batch, const Protoc
     return document;
 }
 
+namespace {
+
+bool readsCurves(const TabRows &rows, const ProtocolOptions &options)
+{
+    return options.curves && rows.tab == ArchiveTab::PullOff && rows.count() > 0;
+}
+
+} // namespace
+
+int protocolSteps(const TabRows &rows, const ProtocolOptions &options)
+{
+    return readsCurves(rows, options) ? 2 * rows.count() : rows.count();
+}
+
 std::optional<report::PreparedReport> prepareProtocol(const TDbf &table, const TabRows &rows,
                                                       const ProtocolOptions &options,
                                                       const QDate &printed,
@@ -266,8 +280,12 @@ std::optional<report::PreparedReport> prepareProtocol(const TDbf &table, const T
     if (!batch)
         return std::nullopt;
     std::shared_ptr<const ChartExportRows> curves;
-    if (options.curves && rows.tab == ArchiveTab::PullOff && rows.count() > 0) {
-        std::optional<ChartExportRows> read = readChartExportRows(table, rows, step);
+    if (readsCurves(rows, options)) {
+        // The curves' pass goes on from where the tests' pass ended.
+        const report::StepFunction curveStep = [&](int done) {
+            return !step || step(rows.count() + done);
+        };
+        std::optional<ChartExportRows> read = readChartExportRows(table, rows, curveStep);
         if (!read)
             return std::nullopt;
         curves = std::make_shared<const ChartExportRows>(std::move(*read));

@@ -31,6 +31,10 @@ report::PreparedReport protocolDocument(const ProtocolBatch &batch, const Protoc
                                         const QDate &printed,
                                         std::shared_ptr<const ChartExportRows> curves = {});
 
+// The steps prepareProtocol reports for a progress bar: one per row, twice that when the force
+// curves are read as well.
+int protocolSteps(const TabRows &rows, const ProtocolOptions &options);
+
 // The protocol of the rows read from the table; the curves are read when asked for and the rows
 // are pull-off tests. Nothing when step cancelled. The table's current row does not move.
 std::optional<report::PreparedReport> prepareProtocol(const TDbf &table, const TabRows &rows,

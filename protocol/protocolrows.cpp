@@ -1,5 +1,7 @@
 #include "protocol/protocolrows.h"
 
+#include "archive/schema/archivedate.h"
+
 #include "archive/schema/archivefields.h"
 #include "archive/tab/tabrows.h"
 #include "export/workbooklayout.h"
@@ -38,7 +40,7 @@ std::optional<std::pair<QDate, QDate>> ProtocolBatch::period() const
 {
     std::optional<std::pair<QDate, QDate>> range;
     for (const ProtocolTest &test : tests) {
-        const QDate date = QDate::fromString(test.date, QStringLiteral("dd.MM.yyyy"));
+        const QDate date = archiveDate(test.date);
         if (!date.isValid())
             continue;
         if (!range)

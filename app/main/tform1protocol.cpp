@@ -41,10 +41,12 @@ void TForm1::ProtocolClick()
     if (DialogService::instance().execModal(&dialog) != QDialog::Accepted)
         return;
     saveProtocolForm(registry(), dialog.form());
+    const ProtocolOptions options = dialog.options();
     std::unique_ptr<Progress> progress = DialogService::instance().progress(
-        QStringLiteral("Протокол испытаний"), QStringLiteral("Подготовка страниц…"), rows.count());
+        QStringLiteral("Протокол испытаний"), QStringLiteral("Подготовка страниц…"),
+        protocolSteps(rows, options));
     const std::optional<report::PreparedReport> prepared =
-        prepareProtocol(*Dbf1, rows, dialog.options(), QDate::currentDate(),
+        prepareProtocol(*Dbf1, rows, options, QDate::currentDate(),
                         [&progress](int done) { return progress->step(done); });
     progress.reset();
     if (!prepared)

@@ -13,7 +13,8 @@ ProtocolDialog::ProtocolDialog(const ProtocolForm &form, const QString &strength
     : QDialog(parent), Organisation(new QLineEdit(form.organisation, this)),
       Object(new QLineEdit(form.object, this)), Operator(new QLineEdit(form.operatorName, this)),
       Required(new QLineEdit(form.required, this)),
-      Curves(new QCheckBox(QStringLiteral("Добавить график усилия для каждого испытания"), this))
+      Curves(new QCheckBox(QStringLiteral("Добавить график усилия для каждого испытания"), this)),
+      m_curvesChosen(form.curves)
 {
     setWindowTitle(QStringLiteral("Протокол испытаний"));
     Required->setPlaceholderText(QStringLiteral("пусто — без оценки соответствия"));
@@ -35,7 +36,7 @@ ProtocolDialog::ProtocolDialog(const ProtocolForm &form, const QString &strength
 ProtocolForm ProtocolDialog::form() const
 {
     return {Organisation->text().trimmed(), Object->text().trimmed(), Operator->text().trimmed(),
-            Required->text().trimmed(), Curves->isChecked()};
+            Required->text().trimmed(), Curves->isEnabled() ? Curves->isChecked() : m_curvesChosen};
 }
 
 ProtocolOptions ProtocolDialog::options() const

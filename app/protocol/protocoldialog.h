@@ -20,6 +20,8 @@ public:
     ProtocolDialog(const ProtocolForm &form, const QString &strengthUnit, bool curvesPossible,
                    QWidget *parent = nullptr);
 
+    // The texts and the curve choice to remember; on rows without curves the choice made for
+    // pull-off tests is kept as it was.
     ProtocolForm form() const;
     // The options the form gives; call after the dialog was accepted.
     ProtocolOptions options() const;
@@ -28,4 +30,7 @@ public:
     QCheckBox *Curves;
 
     void accept() override;
+
+private:
+    bool m_curvesChosen; // the remembered choice, for rows that cannot have curves
 };

@@ -98,7 +98,7 @@ void AtomicFile::finish()
         std::FILE *written = std::fopen(QFile::encodeName(temporaryPath()).constData(), "rb");
         int error = written ? 0 : errno;
         if (!written || !syncAndClose(written, error))
-            throwFileWriteError(Code::Write, m_target, error ? error : EIO);
+            throwFileWriteError(Code::Write, m_target, error);
         return;
     }
     if (!m_stream)
@@ -110,7 +110,7 @@ void AtomicFile::finish()
     int error = 0;
     // A failed write usually fails again on the flush, which tells why.
     if (!syncAndClose(stream, error) || deviceFailed || streamFailed)
-        throwFileWriteError(Code::Write, m_target, error ? error : EIO);
+        throwFileWriteError(Code::Write, m_target, error);
 }
 
 void AtomicFile::place()

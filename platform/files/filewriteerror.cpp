@@ -3,6 +3,7 @@
 #include "platform/shared/systemerror.h"
 
 #include <QDir>
+#include <cerrno>
 
 QString fileWriteErrorText(const QString &path, int systemError)
 {
@@ -12,5 +13,7 @@ QString fileWriteErrorText(const QString &path, int systemError)
 
 void throwFileWriteError(FileWriteError::Code code, const QString &path, int systemError)
 {
-    throw FileWriteError(code, path, systemError, fileWriteErrorText(path, systemError));
+    // A call that failed without leaving a reason is reported as an input/output error.
+    const int reason = systemError ? systemError : EIO;
+    throw FileWriteError(code, path, reason, fileWriteErrorText(path, reason));
 }

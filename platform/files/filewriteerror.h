@@ -33,6 +33,6 @@ private:
 // "Не удалось записать файл PATH: REASON", the reason in Russian.
 QString fileWriteErrorText(const QString &path, int systemError);
 
-// Throws FileWriteError with that text.
+// Throws FileWriteError with that text; a systemError of 0 (no reason left) is reported as EIO.
 [[noreturn]] void throwFileWriteError(FileWriteError::Code code, const QString &path,
                                       int systemError);

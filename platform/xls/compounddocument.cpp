@@ -50,7 +50,7 @@ CompoundDocument::~CompoundDocument()
 void CompoundDocument::fail()
 {
     const int error = errno;
-    throwFileWriteError(FileWriteError::Code::Write, m_path, error ? error : EIO);
+    throwFileWriteError(FileWriteError::Code::Write, m_path, error);
 }
 
 void CompoundDocument::write(const char *data, qsizetype size)

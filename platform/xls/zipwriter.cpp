@@ -79,7 +79,7 @@ ZipWriter::~ZipWriter() = default;
 
 void ZipWriter::fail(int error) const
 {
-    throwFileWriteError(FileWriteError::Code::Write, m_shownPath, error ? error : EIO);
+    throwFileWriteError(FileWriteError::Code::Write, m_shownPath, error);
 }
 
 void ZipWriter::put(const void *data, size_t size)

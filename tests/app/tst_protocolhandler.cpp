@@ -168,6 +168,26 @@ void TestProtocolHandler::dialogRefusesABadRequiredStrengthAndRemembersTexts()
     QCOMPARE(remembered.operatorName, QStringLiteral("Иванов"));
     QCOMPARE(remembered.required, QStringLiteral("1,5"));
     QVERIFY(remembered.curves);
+
+    // A protocol of adhesion tests, which have no curves, leaves the curve choice as it was.
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    bool curvesOffered = true;
+    dialogs.answerModal([&](QDialog *window) {
+        auto *dialog = qobject_cast<ProtocolDialog *>(window);
+        curvesOffered = dialog->Curves->isEnabled();
+        dialog->accept();
+        return dialog->result();
+    });
+    dialogs.answerModal([](QDialog *) { return 0; });
+    form.Protocol1->trigger();
+    QVERIFY(!curvesOffered);
+    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    dialogs.answerModal([&](QDialog *window) {
+        remembered = qobject_cast<ProtocolDialog *>(window)->form();
+        return 0;
+    });
+    form.Protocol1->trigger();
+    QVERIFY(remembered.curves);
 }
 
 void TestProtocolHandler::cancelShowsNothing()

@@ -371,8 +371,19 @@ void TestProtocol::curvePages()
         TDbf table;
         const TabRows rows = rowsOf(table, path, tab);
         const ProtocolOptions options{"Лаб", "Объект", "Оператор", std::nullopt, true};
-        const QStringList pages =
-            pdfPageTexts(writePdf(dir, *prepareProtocol(table, rows, options, Printed)));
+        // The progress only goes forward, within the steps announced, over both passes.
+        QList<int> steps;
+        const std::optional<report::PreparedReport> prepared =
+            prepareProtocol(table, rows, options, Printed, [&steps](int done) {
+                steps << done;
+                return true;
+            });
+        QVERIFY(prepared);
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+        QCOMPARE(protocolSteps(rows, options), tab == ArchiveTab::PullOff ? 6 : 3);
+        // The tests' pass reports every 256 rows, from 0; the curves' pass every row after it.
+        QCOMPARE(steps.last(), tab == ArchiveTab::PullOff ? 6 : 0);
+        const QStringList pages = pdfPageTexts(writePdf(dir, *prepared));
         QCOMPARE(pages.size(), tab == ArchiveTab::PullOff ? 4 : 1);
         for (qsizetype p = 0; p < pages.size(); ++p)
             QVERIFY(
@@ -403,6 +414,8 @@ void TestProtocol::commandLine_data()
     QTest::newRow("required without value")
         << QStringList{"out.pdf", "--required"} << "" << 2 << "--required";
     QTest::newRow("unknown tab") << QStringList{"--tab", "x"} << "out.pdf" << 2 << "--tab";
+    QTest::newRow("curves of adhesion tests")
+        << QStringList{"--tab", "adhesion", "--curves"} << "out.pdf" << 2 << "--curves";
     QTest::newRow("missing archive") << QStringList{"MISSING"} << "out.pdf" << 1 << "";
 }
 
