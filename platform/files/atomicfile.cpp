@@ -83,24 +83,8 @@ void AtomicFile::write(const QByteArray &bytes)
         throwFileWriteError(Code::Write, m_target, errno);
 }
 
-QString AtomicFile::handOver()
-{
-    m_device.reset();
-    if (m_stream)
-        std::fclose(std::exchange(m_stream, nullptr));
-    m_handedOver = true;
-    return temporaryPath();
-}
-
 void AtomicFile::finish()
 {
-    if (std::exchange(m_handedOver, false)) {
-        std::FILE *written = std::fopen(QFile::encodeName(temporaryPath()).constData(), "rb");
-        int error = written ? 0 : errno;
-        if (!written || !syncAndClose(written, error))
-            throwFileWriteError(Code::Write, m_target, error);
-        return;
-    }
     if (!m_stream)
         return;
     const bool deviceFailed = m_device && m_device->error() != QFileDevice::NoError;

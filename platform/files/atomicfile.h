@@ -41,9 +41,6 @@ public:
     // Appends bytes; throws FileWriteError (Write).
     void write(const QByteArray &bytes);
 
-    // Closes the temporary file unsynced and returns its path, for a writer that writes the file
-    // by its path itself; finish() syncs what it wrote.
-    QString handOver();
     // Flushes what is written to the disk and closes the file; throws FileWriteError (Write).
     void finish();
     // Puts the finished file in the target's place; throws FileWriteError (Place, Interrupted).
@@ -57,7 +54,6 @@ private:
     PendingFile m_pending;
     std::FILE *m_stream = nullptr;
     std::unique_ptr<QFile> m_device;
-    bool m_handedOver = false;
 };
 
 // Files that are put in place together, such as the pages of a one-file-per-page output: each is

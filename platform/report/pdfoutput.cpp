@@ -100,7 +100,8 @@ QByteArray informationUpdate(const QByteArray &tail, qint64 size, const QString 
 
 } // namespace
 
-bool renderPdf(const PreparedReport &report, QIODevice &device, const StepFunction &step)
+bool renderPdf(const PreparedReport &report, QIODevice &device, const StepFunction &step,
+               const QList<int> &pages)
 {
     TailKeeper file(device);
     {
@@ -109,12 +110,13 @@ bool renderPdf(const PreparedReport &report, QIODevice &device, const StepFuncti
         writer.setCreator(QStringLiteral("Ortan - LK7"));
         writer.setTitle(report.title);
         QPainter painter(&writer);
-        PagePainter pages(painter, QRectF(0, 0, writer.width(), writer.height()), report);
-        for (int page = 0; page < report.pageCount(); ++page) {
-            if (page > 0)
+        PagePainter pagePainter(painter, QRectF(0, 0, writer.width(), writer.height()), report);
+        const qsizetype count = pages.isEmpty() ? report.pageCount() : pages.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0)
                 writer.newPage();
-            pages.draw(page);
-            if (step && !step(page + 1))
+            pagePainter.draw(pages.isEmpty() ? int(i) : pages[i]);
+            if (step && !step(int(i + 1)))
                 return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/dialogs/dialogservice.h"
 #include "platform/files/atomicfile.h"
 #include "platform/report/pagepainter.h"
+#include "platform/report/pdfoutput.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -75,17 +76,16 @@ bool printReportOn(QPrinter &printer, const report::PreparedReport &report, int 
     // properties); the pages are the template's, so its paper goes back in.
     printer.setPageLayout(report.tmpl.pageLayout());
     const QList<int> pages = chosenPages(printer, report.pageCount(), currentPage);
-    // A print to a file goes through a temporary file: a cancelled or failed print leaves none.
-    std::unique_ptr<AtomicFile> file;
-    if (!printer.outputFileName().isEmpty()) {
-        file = std::make_unique<AtomicFile>(printer.outputFileName());
-        printer.setOutputFileName(file->handOver());
-    }
     const std::unique_ptr<Progress> progress = dialogs.progress(
         QStringLiteral("Печать"), QStringLiteral("Печать страниц…"), int(pages.size()));
-    if (!printPages(printer, report, pages, [&progress](int done) { return progress->step(done); }))
+    const report::StepFunction step = [&progress](int done) { return progress->step(done); };
+    if (printer.outputFileName().isEmpty())
+        return printPages(printer, report, pages, step);
+    // A print to a file is the PDF output of the chosen pages, written through a temporary file
+    // whose every write is checked: a cancelled or failed print leaves no file.
+    AtomicFile file(printer.outputFileName());
+    if (!report::renderPdf(report, file.device(), step, pages))
         return false;
-    if (file)
-        file->commit();
+    file.commit();
     return true;
 }

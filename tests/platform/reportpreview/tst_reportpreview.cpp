@@ -1,3 +1,4 @@
+#include "platform/files/filewriteerror.h"
 #include "platform/report/pageoutput.h"
 #include "platform/reportpreview/pageview.h"
 #include "platform/reportpreview/reportpreview.h"
@@ -13,6 +14,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 using namespace report;
 
@@ -33,7 +38,8 @@ private slots:
     void chosenPages();
     void printsChosenPagesOnTemplatePaper();
     void printerPaperNeverCutsThePage();
-    void cancelledPrintToFileLeavesNoFile();
+    void failedPrintToFileLeavesNoFile_data();
+    void failedPrintToFileLeavesNoFile();
     void pageSetupLaysPagesOutAnew();
     void closes();
 };
@@ -288,8 +294,18 @@ void TestReportPreview::printerPaperNeverCutsThePage()
     QVERIFY(pdfPageTexts(kept)[0].contains("Страница 1 из 3"));
 }
 
-void TestReportPreview::cancelledPrintToFileLeavesNoFile()
+void TestReportPreview::failedPrintToFileLeavesNoFile_data()
 {
+    QTest::addColumn<bool>("diskFull"); // else cancelled at the second page
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("disk full") << true;
+}
+
+// A print to a file that is cancelled, or that the disk cannot hold, leaves no file behind and
+// is not taken for a print done.
+void TestReportPreview::failedPrintToFileLeavesNoFile()
+{
+    QFETCH(bool, diskFull);
     QTemporaryDir dir;
     const QString path = dir.filePath("printed.pdf");
     StrictDialogs dialogs;
@@ -297,9 +313,33 @@ void TestReportPreview::cancelledPrintToFileLeavesNoFile()
         printer->setOutputFileName(path);
         return true;
     });
-    dialogs.cancelProgressAt(2);
+    if (!diskFull)
+        dialogs.cancelProgressAt(2);
+    // A file size limit makes writes fail as a full disk does.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (diskFull) {
+        rlimit limited = saved;
+        limited.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
     QPrinter printer(QPrinter::HighResolution);
-    QVERIFY(!printReportOn(printer, numberedPages(5), 0));
+    std::optional<bool> printed;
+    std::optional<FileWriteError> thrown;
+    try {
+        printed = printReportOn(printer, numberedPages(5), 0);
+    } catch (const FileWriteError &error) {
+        thrown = error;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    if (diskFull) {
+        QVERIFY(thrown);
+        QCOMPARE(thrown->code(), FileWriteError::Code::Write);
+    } else {
+        QCOMPARE(printed, std::optional<bool>(false));
+    }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
