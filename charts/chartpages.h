@@ -4,6 +4,7 @@
 // chart drawn into the printable area with its proportions kept. The chart window prints one such
 // page, the chart export one per row.
 
+#include "charts/plotlayout.h"
 #include "platform/report/pagination.h"
 
 #include <QPageLayout>
@@ -32,9 +33,6 @@ struct ChartPaper
 ChartPaper chartPaperOf(const QPageLayout &layout);
 // The printable area in millimetres of the paper as it lies.
 QSizeF chartPrintableArea(const ChartPaper &paper);
-// Plots are laid out at their printed size in layout units (1/96 inch), so that their texts print
-// at their sizes in points whatever the output's resolution.
-inline constexpr double PlotUnitsPerMm = 96 / 25.4;
 // The size a chart of these proportions is laid out at: as large as the printable area of the
 // paper allows (the whole area for an empty size), in layout units.
 QSizeF chartLayoutSize(const ChartPaper &paper, const QSizeF &proportions);

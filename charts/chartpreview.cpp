@@ -16,8 +16,6 @@ ChartPaper defaultChartPaper()
 
 void previewChartPages(const ChartPagesOn &pages, const ChartPaper &paper, QWidget *parent)
 {
-    ReportPreview preview(pages(paper), ReportPreview::Exports::All, parent);
-    preview.setRelayout([pages](const QPageLayout &layout) { return pages(chartPaperOf(layout)); });
-    preview.setWindowState(Qt::WindowMaximized);
-    DialogService::instance().execModal(&preview);
+    showReportPreview(pages(paper), ReportPreview::Exports::All, parent,
+                      [pages](const QPageLayout &layout) { return pages(chartPaperOf(layout)); });
 }

@@ -16,6 +16,11 @@
 #include <optional>
 #include <utility>
 
+// Plots are laid out in units of 1/96 inch (screen pixels), so that their texts print at their
+// sizes in points whatever the output's resolution.
+inline constexpr double PlotUnitsPerInch = 96;
+inline constexpr double PlotUnitsPerMm = PlotUnitsPerInch / 25.4;
+
 enum class TimeLabels
 {
     Clock,       // "hh:mm:ss"

@@ -12,8 +12,6 @@
 
 namespace {
 
-// Layout units per inch: screen pixels, and the unit the plot is laid out in for paper.
-constexpr double LayoutDpi = 96;
 constexpr double MarkerSize = 2;    // the squares on every point of a curve with markers
 constexpr double LonePointSize = 5; // the square of a curve of one reading without markers
 constexpr double LegendMarkerSize = 4;
@@ -28,16 +26,16 @@ const QColor FrameColour(90, 90, 90);
 QFont deviceFont(PlotFont font, double dpi)
 {
     QFont scaled = plotFont(font);
-    scaled.setPointSizeF(scaled.pointSizeF() * LayoutDpi / dpi);
+    scaled.setPointSizeF(scaled.pointSizeF() * PlotUnitsPerInch / dpi);
     return scaled;
 }
 
-// A picture of LayoutDpi: the device the texts are measured on.
+// A picture of PlotUnitsPerInch: the device the texts are measured on.
 const QPaintDevice &measureDevice()
 {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMetre = int(std::lround(LayoutDpi / 0.0254));
+        const int dotsPerMetre = int(std::lround(PlotUnitsPerInch / 0.0254));
         image.setDotsPerMeterX(dotsPerMetre);
         image.setDotsPerMeterY(dotsPerMetre);
         return image;
@@ -176,7 +174,7 @@ void paintPlot(QPainter &painter, const QRectF &target, const QSizeF &size,
     painter.fillRect(QRectF(QPointF(), size), Qt::white);
     paintGrid(painter, layout);
     paintCurves(painter, content, layout);
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : LayoutDpi;
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : PlotUnitsPerInch;
     paintTexts(painter, content, layout, dpi);
     painter.restore();
 }

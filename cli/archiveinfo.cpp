@@ -17,7 +17,7 @@ struct RowSurvey
     TableStatistics figures;
     int adhesion = 0;
     int pullOff = 0;
-    QDate first, last;
+    DateSpan dates;
 };
 
 // Reads only P, R, NB_TYPE and DATE of each row, in place, each row once; the figures are the
@@ -31,17 +31,12 @@ RowSurvey surveyRows(const TDbf &table)
     const int r = table.FieldByName(ArchiveField::Width)->Index();
     StatisticsGatherer statistics;
     for (const int record : table.VisibleRecords()) {
-        statistics.add(table.ValueAt(record, p).toDouble(), table.ValueAt(record, r).toDouble());
+        statistics.add(table.NumberAt(record, p).value_or(0),
+                       table.NumberAt(record, r).value_or(0));
         const double rowKind = table.NumberAt(record, kind).value_or(0);
         survey.adhesion += rowKind == tabKind(ArchiveTab::Adhesion);
         survey.pullOff += rowKind == tabKind(ArchiveTab::PullOff);
-        const QDate day = archiveDate(table.ValueAt(record, date).toString());
-        if (!day.isValid())
-            continue;
-        if (!survey.first.isValid() || day < survey.first)
-            survey.first = day;
-        if (!survey.last.isValid() || day > survey.last)
-            survey.last = day;
+        survey.dates.add(archiveDate(table.ValueAt(record, date).toString()));
     }
     survey.figures = statistics.figures();
     return survey;
@@ -64,8 +59,8 @@ void printArchiveInfo(TDbf &table, const QString &path, quint8 deviceType, QText
         << "Строк вырыва (" << tabFilter(ArchiveTab::PullOff) << "): " << rows.pullOff << '\n'
         << "Всего строк: " << table.ExactRecordCount() << '\n'
         << "Код типа прибора первой строки: " << deviceType << '\n'
-        << "Первая дата: " << dateText(rows.first) << '\n'
-        << "Последняя дата: " << dateText(rows.last) << '\n'
+        << "Первая дата: " << dateText(rows.dates.first) << '\n'
+        << "Последняя дата: " << dateText(rows.dates.last) << '\n'
         << "P мин/сред/макс: " << statisticText(figures.pMin, figures.pMean, figures.pMax, c)
         << '\n'
         << "R мин/сред/макс: " << statisticText(figures.rMin, figures.rMean, figures.rMax, c)

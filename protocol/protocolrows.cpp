@@ -38,17 +38,12 @@ std::optional<double> numberAt(const TDbf &table, int recNo, int field)
 
 std::optional<std::pair<QDate, QDate>> ProtocolBatch::period() const
 {
-    std::optional<std::pair<QDate, QDate>> range;
-    for (const ProtocolTest &test : tests) {
-        const QDate date = archiveDate(test.date);
-        if (!date.isValid())
-            continue;
-        if (!range)
-            range = std::pair{date, date};
-        range->first = std::min(range->first, date);
-        range->second = std::max(range->second, date);
-    }
-    return range;
+    DateSpan span;
+    for (const ProtocolTest &test : tests)
+        span.add(archiveDate(test.date));
+    if (!span.first.isValid())
+        return std::nullopt;
+    return std::pair{span.first, span.last};
 }
 
 std::optional<ProtocolBatch> readProtocolBatch(const TDbf &table, const TabRows &rows,

@@ -144,6 +144,8 @@ protected:
 private:
     // What a create or an append that failed half-way leaves: no archive open.
     void abandonArchive();
+    // The grids' columns and sorting as the registry keeps them for any archive.
+    void restoreGrids();
     // A new archive is shown: the footers of both grids as for a selection change.
     void showTableStatistics();
     void updateTableStatistics(); // find_mma for the rows shown, then the footers

@@ -128,11 +128,7 @@ void TForm1::Create_DB(const QString &fileName, bool replace)
         m_tableStatistics = find_mma(*Dbf1);
         enable_button();
         tab_vis_en();
-        LoadGridLayout(*m_registry, RegistryKey::Table1, *DBGridPro1);
-        LoadGridLayout(*m_registry, RegistryKey::Table2, *DBGridPro2);
-        if (const std::optional<QString> problem =
-                ApplyRestoredSorting(*DBGridPro1, *DBGridPro2, *Dbf1))
-            showErrorBox(*problem);
+        restoreGrids();
         showArchiveCaption(fileName);
         showTableStatistics();
     } catch (...) {
@@ -140,6 +136,15 @@ void TForm1::Create_DB(const QString &fileName, bool replace)
         throw;
     }
     TablesModified = false;
+}
+
+void TForm1::restoreGrids()
+{
+    LoadGridLayout(*m_registry, RegistryKey::Table1, *DBGridPro1);
+    LoadGridLayout(*m_registry, RegistryKey::Table2, *DBGridPro2);
+    if (const std::optional<QString> problem =
+            ApplyRestoredSorting(*DBGridPro1, *DBGridPro2, *Dbf1))
+        showErrorBox(*problem);
 }
 
 void TForm1::Open_DB(const QString &fileName)
@@ -160,11 +165,7 @@ void TForm1::Open_DB(const QString &fileName)
     setLook(Look::Open);
     enable_button();
     tab_vis_en();
-    LoadGridLayout(*m_registry, RegistryKey::Table1, *DBGridPro1);
-    LoadGridLayout(*m_registry, RegistryKey::Table2, *DBGridPro2);
-    if (const std::optional<QString> problem =
-            ApplyRestoredSorting(*DBGridPro1, *DBGridPro2, *Dbf1))
-        showErrorBox(*problem);
+    restoreGrids();
     showArchiveCaption(fileName);
     TablesModified = false;
     ApplyForceCaptions(*DBGridPro2);

@@ -18,7 +18,7 @@ TabRows TForm1::protocolRows() const
 {
     TabRows rows = shownRows();
     const TDBGridPro &grid = shownGrid();
-    if (grid.HasExplicitSelection() && grid.SelectedCount() > 1) {
+    if (grid.SelectedCount() > 1) {
         // The selected rows in the order the grid shows them, not in the selection's file order.
         QList<int> selected;
         for (int recNo : std::as_const(rows.records))
@@ -51,7 +51,5 @@ void TForm1::ProtocolClick()
     progress.reset();
     if (!prepared)
         return;
-    ReportPreview preview(*prepared, ReportPreview::Exports::All, this);
-    preview.setWindowState(Qt::WindowMaximized);
-    DialogService::instance().execModal(&preview);
+    showReportPreview(*prepared, ReportPreview::Exports::All, this);
 }

@@ -43,9 +43,7 @@ void TForm1::N8Click()
         preparedReport(*this, ReportCommand::Preview);
     if (!prepared)
         return;
-    ReportPreview preview(*prepared, ReportPreview::Exports::PdfOnly, this);
-    preview.setWindowState(Qt::WindowMaximized);
-    DialogService::instance().execModal(&preview);
+    showReportPreview(*prepared, ReportPreview::Exports::PdfOnly, this);
 }
 
 void TForm1::N9Click()

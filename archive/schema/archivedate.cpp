@@ -30,3 +30,13 @@ QDate archiveDate(const QString &text)
     }
     return QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
 }
+
+void DateSpan::add(const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    if (!first.isValid() || day < first)
+        first = day;
+    if (!last.isValid() || day > last)
+        last = day;
+}

@@ -8,3 +8,11 @@
 // The date the text holds, blanks around it ignored, read as QDate::fromString reads the form
 // "dd.MM.yyyy"; an invalid date when the text is no date.
 QDate archiveDate(const QString &text);
+
+// The earliest and the latest of the dates added, invalid ones left out; both invalid while no
+// valid date was added.
+struct DateSpan
+{
+    QDate first, last;
+    void add(const QDate &day);
+};

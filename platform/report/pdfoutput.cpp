@@ -21,7 +21,7 @@ class TailKeeper : public QIODevice
 {
 public:
     explicit TailKeeper(QIODevice &target) : m_target(target) { open(QIODevice::WriteOnly); }
-    const QByteArray &tail() const { return m_tail; }
+    QByteArray tail() const { return m_tail.right(TailKept); }
     qint64 written() const { return m_written; }
 
 protected:
@@ -32,7 +32,8 @@ protected:
         if (done > 0) {
             m_written += done;
             m_tail.append(data, done);
-            if (m_tail.size() > TailKept)
+            // Trimmed now and then, not at every write: a PDF comes in many small writes.
+            if (m_tail.size() > 4 * TailKept)
                 m_tail.remove(0, m_tail.size() - TailKept);
         }
         return done;

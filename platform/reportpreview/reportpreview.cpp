@@ -108,6 +108,16 @@ void ReportPreview::createToolBar(Exports exports)
     layout()->addWidget(bar);
 }
 
+void showReportPreview(report::PreparedReport report, ReportPreview::Exports exports,
+                       QWidget *parent, ReportPreview::Relayout relayout)
+{
+    ReportPreview preview(std::move(report), exports, parent);
+    if (relayout)
+        preview.setRelayout(std::move(relayout));
+    preview.setWindowState(Qt::WindowMaximized);
+    DialogService::instance().execModal(&preview);
+}
+
 void ReportPreview::setRelayout(Relayout relayout)
 {
     m_relayout = std::move(relayout);

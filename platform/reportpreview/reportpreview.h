@@ -65,3 +65,8 @@ private:
     QLabel *m_zoomLabel;
     double m_zoom = 1.0;
 };
+
+// Shows the report in a maximised preview until the operator closes it; relayout, when given,
+// offers "Параметры страницы".
+void showReportPreview(report::PreparedReport report, ReportPreview::Exports exports,
+                       QWidget *parent, ReportPreview::Relayout relayout = {});

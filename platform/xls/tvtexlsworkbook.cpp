@@ -9,8 +9,9 @@ bool isValidSheetName(const QString &name)
     if (name.isEmpty() || name.size() > kMaxSheetName || name.startsWith(QLatin1Char('\'')) ||
         name.endsWith(QLatin1Char('\'')))
         return false;
+    // Controls and the noncharacters U+FFFE, U+FFFF have no place in a name an XML part holds.
     for (const QChar c : name)
-        if (forbidden.contains(c))
+        if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() >= 0xFFFE)
             return false;
     return true;
 }

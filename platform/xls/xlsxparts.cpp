@@ -1,5 +1,7 @@
 #include "platform/xls/xlsxparts.h"
 
+#include "platform/xls/xlsxsheetxml.h"
+
 namespace {
 
 const char *const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
@@ -7,20 +9,11 @@ const char *const kOfficeRelationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 const char *const kSpreadsheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
-// Text as element content: & < > escaped.
+// Text as element content.
 QByteArray escapedText(const QString &text)
 {
     QByteArray out;
-    for (const char c : text.toUtf8()) {
-        if (c == '&')
-            out.append("&amp;");
-        else if (c == '<')
-            out.append("&lt;");
-        else if (c == '>')
-            out.append("&gt;");
-        else
-            out.append(c);
-    }
+    appendXlsxEscaped(out, text.toUtf8());
     return out;
 }
 

@@ -60,29 +60,6 @@ void appendCode(QByteArray &out, unsigned code)
     out.append(escape, sizeof escape);
 }
 
-// The text as XML character data: & < > as entities, and what XML cannot hold (the controls
-// above, the noncharacters U+FFFE and U+FFFF) as the _xHHHH_ escapes spreadsheet readers decode.
-void appendEscaped(QByteArray &out, const QByteArray &utf8)
-{
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (escapedAsCode(static_cast<unsigned char>(c))) {
-            appendCode(out, static_cast<unsigned char>(c));
-        } else if (isNoncharacter(utf8, i)) {
-            appendCode(out, utf8[i + 2] == '\xbe' ? 0xfffe : 0xffff);
-            i += 2;
-        } else if (c == '&') {
-            out.append("&amp;");
-        } else if (c == '<') {
-            out.append("&lt;");
-        } else if (c == '>') {
-            out.append("&gt;");
-        } else {
-            out.append(c);
-        }
-    }
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n';
@@ -173,6 +150,29 @@ private:
 
 } // namespace
 
+// The text as XML character data: & < > as entities, and what XML cannot hold (the controls
+// above, the noncharacters U+FFFE and U+FFFF) as the _xHHHH_ escapes spreadsheet readers decode.
+void appendXlsxEscaped(QByteArray &out, const QByteArray &utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (escapedAsCode(static_cast<unsigned char>(c))) {
+            appendCode(out, static_cast<unsigned char>(c));
+        } else if (isNoncharacter(utf8, i)) {
+            appendCode(out, utf8[i + 2] == '\xbe' ? 0xfffe : 0xffff);
+            i += 2;
+        } else if (c == '&') {
+            out.append("&amp;");
+        } else if (c == '<') {
+            out.append("&lt;");
+        } else if (c == '>') {
+            out.append("&gt;");
+        } else {
+            out.append(c);
+        }
+    }
+}
+
 std::vector<QByteArray> xlsxTextCells(const QStringList &texts)
 {
     std::vector<QByteArray> cells;
@@ -183,7 +183,7 @@ std::vector<QByteArray> xlsxTextCells(const QStringList &texts)
         const bool keepBlanks = !utf8.isEmpty() && (isBlank(utf8.front()) || isBlank(utf8.back()));
         QByteArray cell(keepBlanks ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
                                    : " t=\"inlineStr\"><is><t>");
-        appendEscaped(cell, utf8);
+        appendXlsxEscaped(cell, utf8);
         cell.append("</t></is></c>");
         cells.push_back(std::move(cell));
     }

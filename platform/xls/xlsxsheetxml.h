@@ -12,6 +12,11 @@
 
 class TvteXLSWorksheet;
 
+// Appends UTF-8 text as XML character data: & < > as entities, and what XML cannot hold (controls
+// other than tab and line feed, the noncharacters U+FFFE and U+FFFF) as the _xHHHH_ escapes
+// spreadsheet readers decode.
+void appendXlsxEscaped(QByteArray &out, const QByteArray &utf8);
+
 // The workbook's texts as the tail of a text cell (after the cell's reference), each escaped
 // once for all its cells; indexed as TvteXLSWorkbook::Strings().
 std::vector<QByteArray> xlsxTextCells(const QStringList &texts);

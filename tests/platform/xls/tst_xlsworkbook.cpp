@@ -125,6 +125,9 @@ void TestXlsWorkbook::sheetNames_data()
                                       << "";
     QTest::newRow("blanks only") << "   "
                                  << "";
+    QTest::newRow("control character") << "a\x01b"
+                                       << "";
+    QTest::newRow("noncharacter") << QStringLiteral("a\uFFFFb") << "";
 }
 
 void TestXlsWorkbook::sheetNames()
