@@ -1,5 +1,7 @@
 #include "platform/dbf/dbfcolumns.h"
 
+#include <cmath>
+
 #include "platform/dbf/dbfvalue.h"
 
 #include <algorithm>
@@ -54,9 +56,10 @@ void DbfColumns::noteDeleted(int record)
         m_flags[size_t(record)] = kDbfDeleted;
 }
 
-double DbfColumns::number(int field, int record) const
+std::optional<double> DbfColumns::number(int field, int record) const
 {
-    return find(field)->values[size_t(record)];
+    const double value = find(field)->values[size_t(record)];
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
 const DbfColumns::Column *DbfColumns::find(int field) const

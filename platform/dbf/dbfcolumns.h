@@ -8,6 +8,7 @@
 
 #include "platform/dbf/dbflayout.h"
 
+#include <optional>
 #include <vector>
 
 class DbfColumns
@@ -30,8 +31,8 @@ public:
     void noteDeleted(int record);
 
     char flag(int record) const { return m_flags[size_t(record)]; }
-    // The field's number as stored; NaN when it is empty or does not read as a number.
-    double number(int field, int record) const;
+    // The field's number as stored; nothing when it is empty or does not read as a number.
+    std::optional<double> number(int field, int record) const;
 
 private:
     struct Column

@@ -131,7 +131,8 @@ struct TDbf::Impl
     char *editableBytes();
     void loadCurrent() const;
 
-    bool passes(char flag, const char *filterBytes) const; // deletion mark and filter
+    // The deletion mark and the filter, given the number the filter's field holds.
+    bool passes(char flag, std::optional<double> filterValue) const;
     bool recordPasses(const char *record) const;
     DbfKey keyOfField(const DbfTag &tag, const char *fieldBytes) const;
     DbfKey keyOfRecord(const DbfTag &tag, int record) const;
@@ -141,8 +142,8 @@ struct TDbf::Impl
     int tagField(const QString &expressionText) const;
 
     // The flags and the numbers of the kept fields, the filter's field and a numeric sort
-    // field, read in one pass when they are not all held; visit sees every record of that pass,
-    // and forces it.
+    // field, read in one pass when they are not all held. visit, when given, forces a pass and
+    // sees every record, its flags and numbers held by then.
     void loadColumns(const std::function<void(int record, const char *bytes)> &visit = {});
     bool heldPasses(int record) const;           // recordPasses, from the columns
     double heldKey(int field, int record) const; // keyOfField, from the columns

@@ -56,20 +56,20 @@ char *TDbf::Impl::editableBytes()
     return buffer.data();
 }
 
-bool TDbf::Impl::passes(char flag, const char *filterBytes) const
+bool TDbf::Impl::passes(char flag, std::optional<double> filterValue) const
 {
     if (flag == kDbfDeleted)
         return false;
-    if (filterField < 0)
-        return true;
-    const DbfFieldLayout &f = layout.fields[filterField];
-    return dbfParseNumber(filterBytes, f.length).value_or(0) == filter->value;
+    // A blank or unreadable filter field reads as 0.
+    return filterField < 0 || filterValue.value_or(0) == filter->value;
 }
 
 bool TDbf::Impl::recordPasses(const char *record) const
 {
-    return passes(record[0],
-                  filterField < 0 ? nullptr : record + layout.fields[filterField].offset);
+    if (filterField < 0)
+        return passes(record[0], std::nullopt);
+    const DbfFieldLayout &f = layout.fields[filterField];
+    return passes(record[0], dbfParseNumber(record + f.offset, f.length));
 }
 
 DbfKey TDbf::Impl::keyOfField(const DbfTag &tag, const char *fieldBytes) const
@@ -124,8 +124,7 @@ int TDbf::Impl::tagField(const QString &expressionText) const
 
 double TDbf::Impl::heldKey(int field, int record) const
 {
-    const double value = columns.number(field, record);
-    return std::isnan(value) ? 0 : value; // as keyOfField: blank and unreadable sort as 0
+    return columns.number(field, record).value_or(0); // as keyOfField: blank and unreadable as 0
 }
 
 const DbfTag *TDbf::Impl::activeTag() const
@@ -149,11 +148,14 @@ void TDbf::Impl::loadColumns(const std::function<void(int record, const char *by
     if (const DbfTag *tag = activeTag();
         tag && layout.fields[tag->field].programType != TFieldType::ftString)
         wanted.push_back(tag->field);
-    if (columns.hold(wanted, physicalCount) && !visit)
+    const bool held = columns.hold(wanted, physicalCount);
+    if (held && !visit)
         return;
-    columns.prepare(wanted, physicalCount);
+    if (!held)
+        columns.prepare(wanted, physicalCount);
     scanRecords(1, physicalCount, [&](int record, const char *bytes) {
-        columns.fill(record, bytes);
+        if (!held)
+            columns.fill(record, bytes);
         if (visit)
             visit(record, bytes);
     });
@@ -161,12 +163,8 @@ void TDbf::Impl::loadColumns(const std::function<void(int record, const char *by
 
 bool TDbf::Impl::heldPasses(int record) const
 {
-    if (columns.flag(record) == kDbfDeleted)
-        return false;
-    if (filterField < 0)
-        return true;
-    const double value = columns.number(filterField, record);
-    return (std::isnan(value) ? 0 : value) == filter->value;
+    return passes(columns.flag(record),
+                  filterField < 0 ? std::nullopt : columns.number(filterField, record));
 }
 
 void TDbf::Impl::rebuildVisible()
@@ -177,7 +175,7 @@ void TDbf::Impl::rebuildVisible()
     if (tag && layout.fields[tag->field].programType == TFieldType::ftString) {
         // Text keys are not kept: they are taken in the pass itself.
         loadColumns([&](int record, const char *bytes) {
-            if (recordPasses(bytes))
+            if (heldPasses(record))
                 keyed.emplace_back(keyOfField(*tag, bytes + layout.fields[tag->field].offset),
                                    record);
         });
@@ -525,8 +523,7 @@ std::optional<double> TDbf::NumberAt(int recNo, int fieldIndex) const
         return std::nullopt;
     const bool edited = d->state == State::Edit && recNo == d->bufferRecord;
     if (!edited && d->columns.holds(field) && recNo <= d->columns.records()) {
-        const double value = d->columns.number(field, recNo);
-        return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+        return d->columns.number(field, recNo);
     }
     return dbfParseNumber(d->recordBytes(recNo) + f.offset, f.length);
 }
