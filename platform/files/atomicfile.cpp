@@ -79,6 +79,7 @@ QIODevice &AtomicFile::device()
 
 void AtomicFile::write(const QByteArray &bytes)
 {
+    errno = 0; // a short write that leaves no reason is told as EIO, not an older error
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_stream) != size_t(bytes.size()))
         throwFileWriteError(Code::Write, m_target, errno);
 }

@@ -39,7 +39,7 @@ void TvteExcelWriter::Save(const TvteXLSWorkbook &book, const QString &fileName,
                            [&](const char *data, qsizetype size) { document.write(data, size); });
         document.close();
     } else {
-        writeXlsxWorkbook(book, file->stream(), fileName);
+        writeXlsxWorkbook(book, *file);
     }
     file->commit();
 }

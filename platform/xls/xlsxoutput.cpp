@@ -1,5 +1,6 @@
 #include "platform/xls/xlsxoutput.h"
 
+#include "platform/files/atomicfile.h"
 #include "platform/files/filewriteerror.h"
 #include "platform/xls/tvtexlsworkbook.h"
 #include "platform/xls/xlsxparts.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kDeflateLevel = 3;
 constexpr uint64_t k4GiB = uint64_t(1) << 32;
 
-void writeXlsxPackage(const TvteXLSWorkbook &book, std::FILE *file, const QString &shownPath)
+void writeXlsxPackage(const TvteXLSWorkbook &book, AtomicFile &file)
 {
     const QDateTime created = QDateTime::currentDateTimeUtc();
     // A workbook has at least one sheet: one without any is saved with an empty "Sheet1".
@@ -35,7 +36,7 @@ void writeXlsxPackage(const TvteXLSWorkbook &book, std::FILE *file, const QStrin
         names << sheet->Name();
     const int count = int(sheets.size());
 
-    ZipWriter zip(file, shownPath, kDeflateLevel);
+    ZipWriter zip(file, kDeflateLevel);
     zip.addEntry("[Content_Types].xml", xlsxContentTypes(count));
     zip.addEntry("_rels/.rels", xlsxPackageRelationships());
     zip.addEntry("xl/_rels/workbook.xml.rels", xlsxWorkbookRelationships(count));
@@ -58,14 +59,14 @@ void writeXlsxPackage(const TvteXLSWorkbook &book, std::FILE *file, const QStrin
 
 } // namespace
 
-void writeXlsxWorkbook(const TvteXLSWorkbook &book, std::FILE *file, const QString &shownPath)
+void writeXlsxWorkbook(const TvteXLSWorkbook &book, AtomicFile &file)
 {
     // Memory or threads running out is a failed write like any other.
     try {
-        writeXlsxPackage(book, file, shownPath);
+        writeXlsxPackage(book, file);
     } catch (const std::bad_alloc &) {
-        throwFileWriteError(FileWriteError::Code::Write, shownPath, ENOMEM);
+        throwFileWriteError(FileWriteError::Code::Write, file.target(), ENOMEM);
     } catch (const std::system_error &error) {
-        throwFileWriteError(FileWriteError::Code::Write, shownPath, error.code().value());
+        throwFileWriteError(FileWriteError::Code::Write, file.target(), error.code().value());
     }
 }

@@ -3,11 +3,9 @@
 // The workbook as an .xlsx file: a zip package of XML parts with the same cells, texts and sheet
 // names as the .xls, each sheet streamed from the cells into the archive as it is made.
 
-#include <QString>
-#include <cstdio>
-
+class AtomicFile;
 class TvteXLSWorkbook;
 
-// Writes the workbook into file, which is open, seekable and empty; throws FileWriteError (Write)
-// with the reason on failure, naming the file shownPath.
-void writeXlsxWorkbook(const TvteXLSWorkbook &book, std::FILE *file, const QString &shownPath);
+// Writes the workbook into the file, which is empty; throws FileWriteError (Write) with the
+// reason on failure.
+void writeXlsxWorkbook(const TvteXLSWorkbook &book, AtomicFile &file);

@@ -1,5 +1,6 @@
 #include "platform/xls/zipwriter.h"
 
+#include "platform/files/atomicfile.h"
 #include "platform/files/filewriteerror.h"
 #include "platform/xls/paralleldeflate.h"
 
@@ -62,10 +63,9 @@ uint32_t clipped(uint64_t v)
 
 } // namespace
 
-ZipWriter::ZipWriter(std::FILE *file, QString shownPath, int level)
-    : m_file(file), m_shownPath(std::move(shownPath))
+ZipWriter::ZipWriter(AtomicFile &file, int level) : m_file(file)
 {
-    const off_t start = ftello(m_file);
+    const off_t start = ftello(m_file.stream());
     if (start < 0)
         fail(errno);
     m_offset = uint64_t(start);
@@ -79,15 +79,13 @@ ZipWriter::~ZipWriter() = default;
 
 void ZipWriter::fail(int error) const
 {
-    throwFileWriteError(FileWriteError::Code::Write, m_shownPath, error);
+    throwFileWriteError(FileWriteError::Code::Write, m_file.target(), error);
 }
 
-void ZipWriter::put(const void *data, size_t size)
+void ZipWriter::put(const QByteArray &bytes)
 {
-    errno = 0;
-    if (std::fwrite(data, 1, size, m_file) != size)
-        fail(errno);
-    m_offset += size;
+    m_file.write(bytes);
+    m_offset += uint64_t(bytes.size());
 }
 
 // The sizes and the CRC-32 are not known yet: they are zero here, or all ones with the 64-bit
@@ -105,7 +103,7 @@ void ZipWriter::beginEntry(const QByteArray &name, bool large)
     header.u16(uint16_t(name.size())).u16(large ? 20 : 0).append(name);
     if (large)
         header.u16(kZip64Extra).u16(16).u64(0).u64(0);
-    put(header.data().constData(), size_t(header.data().size()));
+    put(header.data());
     m_entries.push_back(std::move(entry));
 }
 
@@ -129,7 +127,7 @@ void ZipWriter::writeDeflated()
     entry.crc = uint32_t(crc32_combine(entry.crc, piece.crc, z_off_t(piece.input.size())));
     entry.size += uint64_t(piece.input.size());
     entry.compressedSize += uint64_t(piece.output.size());
-    put(piece.output.constData(), size_t(piece.output.size()));
+    put(piece.output);
 }
 
 void ZipWriter::write(const char *data, size_t size)
@@ -167,14 +165,14 @@ void ZipWriter::patchLocalHeader(const Entry &entry)
     const uint64_t end = m_offset;
     const auto patch = [&](uint64_t at, const QByteArray &bytes) {
         errno = 0;
-        if (fseeko(m_file, off_t(at), SEEK_SET) != 0 ||
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_file) != size_t(bytes.size()))
+        if (fseeko(m_file.stream(), off_t(at), SEEK_SET) != 0)
             fail(errno);
+        m_file.write(bytes);
     };
     patch(entry.offset + kCrcAt, crcAndSizes.data());
     if (entry.zip64)
         patch(entry.offset + kLocalHeaderSize + uint64_t(entry.name.size()) + 4, sizes64.data());
-    if (fseeko(m_file, off_t(end), SEEK_SET) != 0)
+    if (fseeko(m_file.stream(), off_t(end), SEEK_SET) != 0)
         fail(errno);
 }
 
@@ -208,7 +206,7 @@ void ZipWriter::writeCentralDirectory()
         header.append(entry.name);
         if (zip64)
             header.u16(kZip64Extra).u16(uint16_t(extra.data().size())).append(extra.data());
-        put(header.data().constData(), size_t(header.data().size()));
+        put(header.data());
     }
 }
 
@@ -228,7 +226,7 @@ void ZipWriter::writeEnd(uint64_t directoryOffset, uint64_t directorySize)
     end.u32(kEnd).u16(0).u16(0).u16(count16).u16(count16);
     end.u32(zip64 ? kMax32 : uint32_t(directorySize));
     end.u32(zip64 ? kMax32 : uint32_t(directoryOffset)).u16(0);
-    put(end.data().constData(), size_t(end.data().size()));
+    put(end.data());
 }
 
 void ZipWriter::finish()
@@ -237,6 +235,6 @@ void ZipWriter::finish()
     writeCentralDirectory();
     writeEnd(directoryOffset, m_offset - directoryOffset);
     errno = 0;
-    if (std::fflush(m_file) != 0)
+    if (std::fflush(m_file.stream()) != 0)
         fail(errno);
 }

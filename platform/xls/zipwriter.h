@@ -13,15 +13,16 @@
 #include <memory>
 #include <vector>
 
+class AtomicFile;
 class ParallelDeflate;
 
 class ZipWriter
 {
 public:
-    // Writes into file (left open; the archive starts at its current end, shownPath names it in
-    // error texts), deflating at the given zlib level on as many threads as the machine has
-    // cores. Every failure throws FileWriteError (Write) with the system's reason.
-    ZipWriter(std::FILE *file, QString shownPath, int level);
+    // Writes into the file (the archive starts at its current end), deflating at the given zlib
+    // level on as many threads as the machine has cores. Every failure throws FileWriteError
+    // (Write) with the system's reason.
+    ZipWriter(AtomicFile &file, int level);
     ~ZipWriter();
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
@@ -47,14 +48,13 @@ private:
     };
     void deflate(bool last);
     void writeDeflated();
-    void put(const void *data, size_t size);
+    void put(const QByteArray &bytes);
     void patchLocalHeader(const Entry &entry);
     void writeCentralDirectory();
     void writeEnd(uint64_t directoryOffset, uint64_t directorySize);
     [[noreturn]] void fail(int error) const;
 
-    std::FILE *m_file;
-    QString m_shownPath;
+    AtomicFile &m_file;
     std::unique_ptr<ParallelDeflate> m_deflate;
     size_t m_inFlight = 0; // the most pieces deflated or waiting at once
     std::vector<Entry> m_entries;
