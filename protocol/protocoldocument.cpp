@@ -2,6 +2,7 @@
 
 #include "archive/tab/tabrows.h"
 #include "charts/chartexport.h"
+#include "platform/report/valueformat.h"
 #include "protocol/protocolcolumns.h"
 #include "protocol/protocolpages.h"
 #include "protocol/protocolstatistics.h"
@@ -83,7 +84,7 @@ QString periodText(const ProtocolBatch &batch)
 // The required strength as the operator gave it, not rounded: the marks compare with this value.
 QString requiredText(double required)
 {
-    return QString::number(required, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return report::formatValue(required, report::ValueFormat::Text, QLocale(QLocale::Russian));
 }
 
 QList<Heading> headings(const ProtocolBatch &batch, const ProtocolOptions &options,

@@ -1,6 +1,6 @@
 #include "protocol/protocolstatistics.h"
 
-#include "platform/shared/numbers.h"
+#include "platform/report/valueformat.h"
 
 #include <cmath>
 
@@ -50,8 +50,7 @@ QString figureText(std::optional<double> value)
     if (!value)
         return QStringLiteral("—");
     // Rounded as the grids' one-decimal columns show a value, always with its decimal.
-    return QString::number(roundDecimal(*value, 1), 'f', 1)
-        .replace(QLatin1Char('.'), QLatin1Char(','));
+    return report::fixedDecimals(*value, 1);
 }
 
 QString shareText(int count, int total)

@@ -9,8 +9,7 @@
 
 namespace {
 
-// The key a title click sorts by: the calendar date for DATE (stored as "dd.mm.yyyy"), so that
-// the rows come by year, month and day; the field itself for every other column.
+// The column whose title shows a sort mark; nullptr when none does.
 TgpColumn *markedColumn(TDBGridPro &grid)
 {
     TgpColumns &columns = grid.Columns();
@@ -21,11 +20,27 @@ TgpColumn *markedColumn(TDBGridPro &grid)
     return nullptr;
 }
 
+// The key a title click sorts by: the calendar date for DATE (stored as "dd.mm.yyyy"), so that
+// the rows come by year, month and day; the field itself for every other column.
 QString sortKeyOf(const QString &field)
 {
     if (field.compare(ArchiveField::Date, Qt::CaseInsensitive) == 0)
         return QStringLiteral("SUBSTR(DATE,7,4)+SUBSTR(DATE,4,2)+SUBSTR(DATE,1,2)");
     return field;
+}
+
+// Sorts the grid's rows by the column; the error's text when the sort could not be made, which
+// is then left off.
+std::optional<QString> sortOrClear(TDBGridPro &grid, TDbf &table, const QString &tag,
+                                   TgpColumn *column)
+{
+    try {
+        SortByTitle(grid, table, tag, column);
+    } catch (const AppError &error) {
+        ClearGridSort(grid, table, tag);
+        return error.text();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -53,20 +68,12 @@ void RemoveSorting(TDBGridPro &adhesionGrid, TDBGridPro &pullOffGrid, TDbf &tabl
 std::optional<QString> ApplyRestoredSorting(TDBGridPro &adhesionGrid, TDBGridPro &pullOffGrid,
                                             TDbf &table)
 {
-    TgpColumn *pullOff = markedColumn(pullOffGrid);
-    TgpColumn *adhesion = pullOff ? nullptr : markedColumn(adhesionGrid);
-    if (pullOff)
+    // One sort at a time: a mark on the pull-off grid wins over one on the adhesion grid.
+    if (TgpColumn *column = markedColumn(pullOffGrid)) {
         ClearGridSort(adhesionGrid, table, AdhesionSortTag);
-    TDBGridPro &grid = pullOff ? pullOffGrid : adhesionGrid;
-    const QString &tag = pullOff ? PullOffSortTag : AdhesionSortTag;
-    TgpColumn *column = pullOff ? pullOff : adhesion;
-    if (!column)
-        return std::nullopt;
-    try {
-        SortByTitle(grid, table, tag, column);
-    } catch (const AppError &error) {
-        ClearGridSort(grid, table, tag);
-        return error.text();
+        return sortOrClear(pullOffGrid, table, PullOffSortTag, column);
     }
+    if (TgpColumn *column = markedColumn(adhesionGrid))
+        return sortOrClear(adhesionGrid, table, AdhesionSortTag, column);
     return std::nullopt;
 }

@@ -4,11 +4,7 @@
 
 namespace report {
 
-namespace {
-
-// The value with decimals places and a decimal comma, rounded half away from zero as its
-// decimal text reads; without digit grouping. dropZeroDecimals leaves out ",0".
-QString fixed(double value, int decimals, bool dropZeroDecimals)
+QString fixedDecimals(double value, int decimals, bool dropZeroDecimals)
 {
     QString text = QString::number(roundDecimal(value, decimals), 'f', decimals);
     text.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -16,8 +12,6 @@ QString fixed(double value, int decimals, bool dropZeroDecimals)
         text.chop(2);
     return text;
 }
-
-} // namespace
 
 QString formatValue(const QVariant &value, ValueFormat format, const QLocale &locale)
 {
@@ -31,9 +25,9 @@ QString formatValue(const QVariant &value, ValueFormat format, const QLocale &lo
     case ValueFormat::Text:
         return QString::number(number, 'g', 15).replace(QLatin1Char('.'), locale.decimalPoint());
     case ValueFormat::OneDecimal:
-        return fixed(number, 1, true);
+        return fixedDecimals(number, 1, true);
     case ValueFormat::TwoDecimals:
-        return fixed(number, 2, false);
+        return fixedDecimals(number, 2, false);
     }
     return {};
 }

@@ -16,4 +16,8 @@ namespace report {
 QString formatValue(const QVariant &value, ValueFormat format,
                     const QLocale &locale = QLocale::system());
 
+// The value with decimals places and a decimal comma, rounded half away from zero as its
+// decimal text reads; without digit grouping. dropZeroDecimals leaves out ",0".
+QString fixedDecimals(double value, int decimals, bool dropZeroDecimals = false);
+
 } // namespace report
