@@ -59,11 +59,9 @@ std::optional<ChartExportRows> readChartExportRows(const TDbf &table, const TabR
 report::PreparedReport chartExportPages(std::shared_ptr<const ChartExportRows> rows,
                                         const ChartPaper &paper)
 {
-    const QSizeF size = chartLayoutSize(paper, {});
-    auto paint = [rows, size](QPainter &painter, const QRectF &target, int page) {
-        chartExportPlot(rows->curves.at(page), rows->tableName).paint(painter, target, size);
-    };
-    report::PreparedReport pages = chartPages(paper, int(rows->curves.size()), {}, paint);
-    pages.title = QStringLiteral("Графики — ") + rows->tableName;
-    return pages;
+    return chartPages(
+        paper, int(rows->curves.size()), {}, QStringLiteral("Графики — ") + rows->tableName,
+        [rows](QPainter &painter, const QRectF &target, const QSizeF &size, int page) {
+            chartExportPlot(rows->curves.at(page), rows->tableName).paint(painter, target, size);
+        });
 }

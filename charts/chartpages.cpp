@@ -23,7 +23,7 @@ QSizeF chartLayoutSize(const ChartPaper &paper, const QSizeF &proportions)
 }
 
 report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSizeF &chartSize,
-                                  const PaintChart &paint)
+                                  const QString &title, const PaintChart &paint)
 {
     report::Template page;
     page.paper = paper.paper;
@@ -32,7 +32,15 @@ report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSiz
     page.pagePerRow = true;
     const QSizeF area = chartPrintableArea(paper);
     page.data.height = area.height();
+    const QSizeF layoutSize = chartLayoutSize(paper, chartSize);
+    const auto drawPage = [paint, layoutSize](QPainter &painter, const QRectF &target, int row) {
+        if (paint)
+            paint(painter, target, layoutSize, row);
+    };
     page.data.drawings.append(report::Drawing{QRectF(QPointF(paper.margins.left(), 0), area),
-                                              chartSize.isEmpty() ? area : chartSize, paint});
-    return *report::prepare(page, std::make_shared<report::CountedRows>(pages));
+                                              chartSize.isEmpty() ? area : chartSize, drawPage});
+    report::PreparedReport prepared =
+        *report::prepare(page, std::make_shared<report::CountedRows>(pages));
+    prepared.title = title;
+    return prepared;
 }

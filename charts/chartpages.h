@@ -16,8 +16,10 @@ class QPainter;
 
 inline constexpr double ChartPageMargin = 10; // millimetres on every side, unless chosen otherwise
 
-// Draws the chart of a page (from 0) into target on the painter.
-using PaintChart = std::function<void(QPainter &painter, const QRectF &target, int page)>;
+// Draws the chart of a page (from 0) into target on the painter, laid out at layoutSize (layout
+// units) so that its texts keep their sizes in points.
+using PaintChart = std::function<void(QPainter &painter, const QRectF &target,
+                                      const QSizeF &layoutSize, int page)>;
 
 // The paper of chart pages as it lies, with its margins in millimetres.
 struct ChartPaper
@@ -36,7 +38,7 @@ QSizeF chartPrintableArea(const ChartPaper &paper);
 // The size a chart of these proportions is laid out at: as large as the printable area of the
 // paper allows (the whole area for an empty size), in layout units.
 QSizeF chartLayoutSize(const ChartPaper &paper, const QSizeF &proportions);
-// pages chart pages; chartSize gives the proportions the chart is drawn with (an empty size fills
-// the printable area).
+// pages chart pages titled title; chartSize gives the proportions the chart is drawn with (an
+// empty size fills the printable area), and paint is given the size chartLayoutSize finds.
 report::PreparedReport chartPages(const ChartPaper &paper, int pages, const QSizeF &chartSize,
-                                  const PaintChart &paint);
+                                  const QString &title, const PaintChart &paint);

@@ -85,13 +85,10 @@ void TForm8::N1Click()
 {
     const QSizeF onScreen = ChartView->size();
     const auto page = [this, onScreen](const ChartPaper &paper) {
-        const QSizeF size = chartLayoutSize(paper, onScreen);
-        report::PreparedReport printed = chartPages(
-            paper, 1, onScreen, [this, size](QPainter &painter, const QRectF &target, int) {
-                Chart2->paint(painter, target, size);
-            });
-        printed.title = Chart2->title();
-        return printed;
+        return chartPages(paper, 1, onScreen, Chart2->title(),
+                          [this](QPainter &painter, const QRectF &target, const QSizeF &size, int) {
+                              Chart2->paint(painter, target, size);
+                          });
     };
     previewChartPages(page, ChartPaper{}, this);
 }

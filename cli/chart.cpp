@@ -117,14 +117,11 @@ int runChart(const QStringList &arguments)
         return 1;
     TimePlot chart(chartWindowAxes());
     const ChartFill fill = fillChart(chart, table, *records, records->first());
-    const QSizeF proportions(ChartWindowWidth, ChartWindowHeight);
-    const ChartPaper paper;
-    const QSizeF size = chartLayoutSize(paper, proportions);
-    report::PreparedReport page = chartPages(
-        paper, 1, proportions, [&chart, size](QPainter &painter, const QRectF &target, int) {
-            chart.paint(painter, target, size);
-        });
-    page.title = chart.title();
+    const report::PreparedReport page =
+        chartPages(ChartPaper{}, 1, QSizeF(ChartWindowWidth, ChartWindowHeight), chart.title(),
+                   [&chart](QPainter &painter, const QRectF &target, const QSizeF &size, int) {
+                       chart.paint(painter, target, size);
+                   });
     writeCommandPages(page, args->output);
     if (!fill.unreadable.isEmpty())
         err() << unreadableRowsText(fill.unreadable) << Qt::endl;

@@ -476,7 +476,7 @@ void TestChartCurves::pageSetupMarginsLayThePageOut()
     const ChartPaper paper = chartPaperOf(chosen);
     QCOMPARE(paper.margins, QMarginsF(25, 15, 20, 30));
     QCOMPARE(chartPrintableArea(paper), QSizeF(297 - 45, 210 - 45));
-    const report::PreparedReport pages = chartPages(paper, 1, {}, {});
+    const report::PreparedReport pages = chartPages(paper, 1, {}, QString(), {});
     QCOMPARE(pages.tmpl.margins, QMarginsF(25, 15, 20, 30));
     QCOMPARE(pages.tmpl.data.drawings.first().rect, QRectF(25, 0, 252, 165));
     // Unchosen, the pages keep 10 mm on every side.
