@@ -51,16 +51,7 @@ void TestProtocolHandler::cleanup()
 
 void TestProtocolHandler::openArchive(TForm1 &form)
 {
-    QList<TestRow> rows;
-    for (int n = 1; n <= 23; ++n) {
-        TestRow row;
-        row.nbType = n <= 20 ? 1 : 0;
-        row.n = n;
-        row.p = n;
-        row.p100 = n / 10.0;
-        rows << row;
-    }
-    form.openChosenArchive(makeTestArchive(m_dir->path(), "Мост7.db", rows));
+    form.openChosenArchive(makeTestArchive(m_dir->path(), "Мост7.db", numberedRows(20, 3)));
     form.PageControl1->setCurrentWidget(form.TabSheet2);
     DeviceTypeCode = 80;
 }

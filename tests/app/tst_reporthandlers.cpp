@@ -46,15 +46,7 @@ void TestReportHandlers::cleanup()
 
 void TestReportHandlers::openArchive(TForm1 &form, bool pullOff, int deviceType)
 {
-    QList<TestRow> rows;
-    for (int n = 1; n <= 23; ++n) {
-        TestRow row;
-        row.nbType = n <= 20 ? 1 : 0;
-        row.n = n;
-        row.p = n;
-        rows << row;
-    }
-    form.openChosenArchive(makeTestArchive(m_dir->path(), "archive.db", rows));
+    form.openChosenArchive(makeTestArchive(m_dir->path(), "archive.db", numberedRows(20, 3)));
     form.PageControl1->setCurrentWidget(pullOff ? form.TabSheet2 : form.TabSheet1);
     DeviceTypeCode = quint8(deviceType);
 }

@@ -46,3 +46,17 @@ QString makeTestArchive(const QString &dir, const QString &fileName, const QList
     table.Close();
     return QDir(dir).filePath(fileName);
 }
+
+QList<TestRow> numberedRows(int pullOff, int adhesion)
+{
+    QList<TestRow> rows;
+    for (int n = 1; n <= pullOff + adhesion; ++n) {
+        TestRow row;
+        row.nbType = n <= pullOff ? 1 : 0;
+        row.n = n;
+        row.p = n;
+        row.p100 = n / 10.0;
+        rows << row;
+    }
+    return rows;
+}

@@ -26,5 +26,8 @@ struct TestRow
 // Creates an archive file with the program's schema in dir and appends the rows; returns its path.
 QString makeTestArchive(const QString &dir, const QString &fileName, const QList<TestRow> &rows);
 
+// pullOff pull-off rows, then adhesion rows: N and P count from 1, G (P100) is N / 10.
+QList<TestRow> numberedRows(int pullOff, int adhesion);
+
 // Opens an archive with the program's schema in the table object, as the program does.
 void openTestArchive(TDbf &table, const QString &path);
