@@ -4,6 +4,7 @@
 #include "platform/dbf/dbferror.h"
 #include "platform/dbf/tdbf.h"
 #include "platform/shared/systemerror.h"
+#include "tests/platform/dbf/forwardingio.h"
 #include "tests/support/dbfreadrows.h"
 
 #include <QDir>
@@ -41,14 +42,12 @@ void putU32(QByteArray &b, int at, quint32 v)
 // Passes reads through and lets writes through until a byte budget is spent; each write call
 // also takes at most `chunk` bytes, as a short write would. A passing fault fails one call when
 // the budget is spent and lets everything through after it.
-class FaultyIo : public DbfIo
+class FaultyIo : public ForwardingIo
 {
 public:
     FaultyIo(std::unique_ptr<DbfIo> inner, qint64 budget, qint64 chunk, bool passing = false)
-        : m_inner(std::move(inner)), m_budget(budget), m_chunk(chunk), m_passing(passing)
+        : ForwardingIo(std::move(inner)), m_budget(budget), m_chunk(chunk), m_passing(passing)
     {}
-    qint64 size() const override { return m_inner->size(); }
-    qint64 readAt(qint64 o, char *d, qint64 n) const override { return m_inner->readAt(o, d, n); }
     qint64 writeAt(qint64 o, const char *d, qint64 n) override
     {
         if (m_budget <= 0) {
@@ -56,21 +55,18 @@ public:
                 m_budget = std::numeric_limits<qint64>::max();
             return -1;
         }
-        const qint64 w = m_inner->writeAt(o, d, std::min({n, m_budget, m_chunk}));
+        const qint64 w = ForwardingIo::writeAt(o, d, std::min({n, m_budget, m_chunk}));
         if (w > 0)
             m_budget -= w;
         return w;
     }
-    bool truncate(qint64 s) override { return m_inner->truncate(s); }
-    bool sync() override { return m_inner->sync(); }
     bool writable() const override { return true; }
     QString errorString() const override
     {
-        return m_budget <= 0 ? systemErrorText(ENOSPC) : m_inner->errorString();
+        return m_budget <= 0 ? systemErrorText(ENOSPC) : ForwardingIo::errorString();
     }
 
 private:
-    std::unique_ptr<DbfIo> m_inner;
     qint64 m_budget;
     qint64 m_chunk;
     bool m_passing;

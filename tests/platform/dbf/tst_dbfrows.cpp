@@ -2,6 +2,7 @@
 // cursor alone, and numbers kept in memory from the open's pass.
 
 #include "platform/dbf/dbferror.h"
+#include "tests/platform/dbf/forwardingio.h"
 #include "tests/platform/dbf/smalltable.h"
 
 #include <QFile>
@@ -27,33 +28,24 @@ void keepIfAsked(TDbf &t)
 }
 
 // Counts the bytes the table takes from its file, read or handed out in place.
-class CountingIo : public DbfIo
+class CountingIo : public ForwardingIo
 {
 public:
-    CountingIo(std::unique_ptr<DbfIo> file, qint64 *taken) : m_file(std::move(file)), m_taken(taken)
+    CountingIo(std::unique_ptr<DbfIo> file, qint64 *taken)
+        : ForwardingIo(std::move(file)), m_taken(taken)
     {}
-    qint64 size() const override { return m_file->size(); }
     qint64 readAt(qint64 offset, char *data, qint64 n) const override
     {
         *m_taken += n;
-        return m_file->readAt(offset, data, n);
+        return ForwardingIo::readAt(offset, data, n);
     }
     const char *mapped(qint64 offset, qint64 n) const override
     {
         *m_taken += n;
-        return m_file->mapped(offset, n);
+        return ForwardingIo::mapped(offset, n);
     }
-    qint64 writeAt(qint64 offset, const char *data, qint64 n) override
-    {
-        return m_file->writeAt(offset, data, n);
-    }
-    bool truncate(qint64 size) override { return m_file->truncate(size); }
-    bool sync() override { return m_file->sync(); }
-    bool writable() const override { return m_file->writable(); }
-    QString errorString() const override { return m_file->errorString(); }
 
 private:
-    std::unique_ptr<DbfIo> m_file;
     qint64 *m_taken;
 };
 
