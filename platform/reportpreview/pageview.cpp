@@ -49,9 +49,8 @@ void PageView::setZoom(double zoom)
 void PageView::updateScrollBars()
 {
     const QSize page = pageSize();
-    const qint64 height = Gap + pitch() * m_report.pageCount() + viewport()->height();
-    verticalScrollBar()->setRange(
-        0, int(std::min<qint64>(height - viewport()->height(), std::numeric_limits<int>::max())));
+    const qint64 pages = Gap + pitch() * m_report.pageCount();
+    verticalScrollBar()->setRange(0, int(std::min<qint64>(pages, std::numeric_limits<int>::max())));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(std::max(20, page.height() / 20));
     horizontalScrollBar()->setRange(0, std::max(0, page.width() + 2 * Gap - viewport()->width()));

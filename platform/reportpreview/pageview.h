@@ -22,6 +22,7 @@ public:
     void reportChanged();
     // 1.0: the paper's real size on this screen.
     void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
     // The page (from 0) at the top of the view, and scrolling a page to the top.
     int currentPage() const;
     void showPage(int page);

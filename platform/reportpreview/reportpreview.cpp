@@ -53,9 +53,9 @@ QAction *ReportPreview::command(const QString &text, const QKeySequence &key,
 void ReportPreview::createToolBar(Exports exports)
 {
     ZoomIn = command(QStringLiteral("Крупнее"), QKeySequence::ZoomIn,
-                     [this] { setZoom(m_zoom * ZoomStep); });
+                     [this] { setZoom(zoom() * ZoomStep); });
     ZoomOut = command(QStringLiteral("Мельче"), QKeySequence::ZoomOut,
-                      [this] { setZoom(m_zoom / ZoomStep); });
+                      [this] { setZoom(zoom() / ZoomStep); });
     FirstPage = command(QStringLiteral("Первая"), Qt::CTRL | Qt::Key_Home, [this] { showPage(0); });
     PriorPage = command(QStringLiteral("Предыдущая"), Qt::Key_PageUp,
                         [this] { showPage(currentPage() - 1); });
@@ -144,10 +144,14 @@ void ReportPreview::pageSetup()
 void ReportPreview::setZoom(double zoom)
 {
     const int page = currentPage();
-    m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
-    m_view->setZoom(m_zoom);
-    m_zoomLabel->setText(QStringLiteral(" %1 % ").arg(qRound(m_zoom * 100)));
+    m_view->setZoom(std::clamp(zoom, MinZoom, MaxZoom));
+    m_zoomLabel->setText(QStringLiteral(" %1 % ").arg(qRound(this->zoom() * 100)));
     showPage(page);
+}
+
+double ReportPreview::zoom() const
+{
+    return m_view->zoom();
 }
 
 int ReportPreview::currentPage() const

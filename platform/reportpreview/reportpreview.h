@@ -40,7 +40,7 @@ public:
     // The page (from 0) at the top of the view.
     int currentPage() const;
     void showPage(int page);
-    double zoom() const { return m_zoom; }
+    double zoom() const;
     void setZoom(double zoom);
     void exportAs(report::PageFormat format);
     void print();
@@ -63,7 +63,6 @@ private:
     PageView *m_view;
     QLabel *m_pageLabel;
     QLabel *m_zoomLabel;
-    double m_zoom = 1.0;
 };
 
 // Shows the report in a maximised preview until the operator closes it; relayout, when given,
